@@ -1,0 +1,126 @@
+// lista.cpp - the keyed list behind lista.h.
+//
+// A list is one heap block: a count, the record size and an array of MAX_ITENS entries, each a
+// key and a pointer to the list's own heap copy of one record. The entries in use, dados[0] to
+// dados[qtd-1], are kept in ascending key order, so every operation starts from the same linear
+// scan for the first entry whose key is not below the one asked for: lookup and removal check
+// whether that entry has the key, insertion puts the new entry there. Opening or closing a gap
+// moves the tail of the array by one entry in a single overlapping move; only keys and pointers
+// move, never the record copies themselves. The array never grows, so a list never moves.
+//
+// Every change allocates what it needs before it touches the list, so a refused allocation
+// leaves the list as it was.
+
+#include "lista.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int MAX_ITENS = 100;
+
+}  // namespace
+
+struct item {
+  int chave;
+  void *info;  // the list's own copy of the record, TAMANHO_TIPO bytes
+};
+
+struct lista {
+  int qtd;           // entries in use, 0 to MAX_ITENS
+  int TAMANHO_TIPO;  // byte size of every record, fixed at creation
+  item dados[MAX_ITENS];
+};
+
+namespace {
+
+// The byte size of one record of li. A negative size becomes a request no heap can satisfy.
+std::size_t tamanhoRegistro(const lista *li) {
+  return static_cast<std::size_t>(li->TAMANHO_TIPO);
+}
+
+// The index of the first entry in use whose key is greater than or equal to chave, or qtd when
+// every key is smaller: where an entry with that key stands if there is one, and where a new one
+// goes. Keys are compared as signed ints.
+int primeiraPosicao(const lista *li, int chave) {
+  int i = 0;
+  while (i < li->qtd && li->dados[i].chave < chave) ++i;
+  return i;
+}
+
+// The index of the first entry whose key equals chave, or -1 when there is none.
+int posicaoDaChave(const lista *li, int chave) {
+  const int i = primeiraPosicao(li, chave);
+  return i < li->qtd && li->dados[i].chave == chave ? i : -1;
+}
+
+// Moves the entries from index de to the end of the entries in use so that they start at index
+// para, one place up to open a gap or one place down to close one. Nothing moves when de is
+// already past the last entry.
+void moveCauda(lista *li, int de, int para) {
+  const int n = li->qtd - de;
+  if (n > 0) {
+    std::memmove(&li->dados[para], &li->dados[de], static_cast<std::size_t>(n) * sizeof(item));
+  }
+}
+
+}  // namespace
+
+Lista *criaLista(int TAMANHO_TIPO) {
+  // The entry array is left as the heap gave it: only the first qtd entries are ever read.
+  lista *li = static_cast<lista *>(std::malloc(sizeof(lista)));
+  if (li == nullptr) return nullptr;
+  li->qtd = 0;
+  li->TAMANHO_TIPO = TAMANHO_TIPO;
+  return li;
+}
+
+void liberaLista(Lista *li) {
+  if (li == nullptr) return;
+  for (int i = 0; i < li->qtd; ++i) std::free(li->dados[i].info);
+  std::free(li);
+}
+
+int buscaLista(const Lista *li, int chave, void *dados) {
+  if (li == nullptr || dados == nullptr) return 0;
+  const int i = posicaoDaChave(li, chave);
+  if (i < 0) return 0;
+  std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li));
+  return 1;
+}
+
+int insereLista(Lista *li, int chave, const void *dados) {
+  if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;
+  void *novo = std::malloc(tamanhoRegistro(li));
+  if (novo == nullptr) return 0;
+  std::memcpy(novo, dados, tamanhoRegistro(li));
+
+  const int i = primeiraPosicao(li, chave);
+  moveCauda(li, i, i + 1);
+  li->dados[i].chave = chave;
+  li->dados[i].info = novo;
+  ++li->qtd;
+  return 1;
+}
+
+int removeLista(Lista *li, int chave) {
+  if (li == nullptr) return 0;
+  const int i = posicaoDaChave(li, chave);
+  if (i < 0) return 0;
+  std::free(li->dados[i].info);
+  moveCauda(li, i + 1, i);
+  --li->qtd;
+  return 1;
+}
+
+void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
+  if (li == nullptr || formato_impressao == nullptr) return;
+  // The count is read again after every entry, since the printing function may change the list.
+  for (int i = 0; i < li->qtd; ++i) {
+    std::printf("Chave: %d\n", li->dados[i].chave);
+    formato_impressao(li->dados[i].info);
+  }
+}

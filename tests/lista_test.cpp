@@ -1,0 +1,414 @@
+// Behaviour of the keyed list: order, equal keys, removal, copies in and out, capacity, the
+// printing walk and null arguments. Every check looks at the list through its own interface:
+// imprimeLista shows the keys and the stored bytes, the allocation counters show what it took.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "alloc_fail.h"
+#include "lista.h"
+#include "lista_testing.h"
+
+namespace {
+
+using lista_testing::bytesDe;
+using lista_testing::capturaSaida;
+using lista_testing::conteudo;
+using lista_testing::Entrada;
+using lista_testing::ListaPtr;
+using lista_testing::novaLista;
+using lista_testing::percorre;
+using lista_testing::Registro;
+using lista_testing::registro;
+
+constexpr int kCapacidade = 100;
+
+// Inserts registro(keys[i], i) for every i, expecting each insertion to succeed.
+void insereTodas(Lista *li, const std::vector<int> &keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const Registro r = registro(keys[i], static_cast<int>(i));
+    ASSERT_EQ(insereLista(li, keys[i], &r), 1) << "insertion " << i << " of key " << keys[i];
+  }
+}
+
+// The entries a list should show, given as (key, serial) pairs of registro().
+std::vector<Entrada> esperado(const std::vector<std::pair<int, int>> &pares) {
+  std::vector<Entrada> out;
+  for (const auto &[chave, serie] : pares) out.push_back({chave, bytesDe(registro(chave, serie))});
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Order: a table of insertion sequences and the (key, serial) order each one must end in.
+
+struct CasoOrdem {
+  const char *nome;
+  std::vector<int> chaves;
+  std::vector<std::pair<int, int>> ordem;
+};
+
+void PrintTo(const CasoOrdem &caso, std::ostream *os) {
+  *os << caso.nome;
+}
+
+class Ordem : public ::testing::TestWithParam<CasoOrdem> {};
+
+TEST_P(Ordem, KeepsKeysAscendingWithNewestFirstAmongEqualKeys) {
+  const CasoOrdem &caso = GetParam();
+  ListaPtr li = novaLista();
+  ASSERT_NE(li, nullptr);
+  insereTodas(li.get(), caso.chaves);
+
+  const lista_testing::Percurso p = percorre(li.get(), sizeof(Registro));
+  EXPECT_TRUE(p.coerente) << p.saida;
+  EXPECT_EQ(p.entradas, esperado(caso.ordem));
+
+  // A search finds the first of the equal keys, the one inserted last.
+  for (const auto &entrada : caso.ordem) {
+    const int chave = entrada.first;
+    Registro achado{};
+    ASSERT_EQ(buscaLista(li.get(), chave, &achado), 1) << chave;
+    const auto primeiro = std::find_if(caso.ordem.begin(), caso.ordem.end(),
+                                       [&](const auto &e) { return e.first == chave; });
+    EXPECT_EQ(achado.serie, primeiro->second) << chave;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Ordem,
+    ::testing::Values(
+        CasoOrdem{"empty", {}, {}}, CasoOrdem{"one", {9}, {{9, 0}}},
+        CasoOrdem{"shuffled", {2, 4, 1, 3}, {{1, 2}, {2, 0}, {3, 3}, {4, 1}}},
+        CasoOrdem{"ascending", {1, 2, 3}, {{1, 0}, {2, 1}, {3, 2}}},
+        CasoOrdem{"descending", {3, 2, 1}, {{1, 2}, {2, 1}, {3, 0}}},
+        CasoOrdem{"negative", {0, -1, 5, -7}, {{-7, 3}, {-1, 1}, {0, 0}, {5, 2}}},
+        CasoOrdem{
+            "extremes", {INT_MAX, INT_MIN, 0, -1}, {{INT_MIN, 1}, {-1, 3}, {0, 2}, {INT_MAX, 0}}},
+        CasoOrdem{"equal", {5, 5, 5}, {{5, 2}, {5, 1}, {5, 0}}},
+        CasoOrdem{"equal_mixed", {5, 3, 5, 7, 5}, {{3, 1}, {5, 4}, {5, 2}, {5, 0}, {7, 3}}}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// ---------------------------------------------------------------------------------------------
+// Removal: a table of lists, the key removed, and what must be left.
+
+struct CasoRemocao {
+  const char *nome;
+  std::vector<int> chaves;
+  int removida;
+  int resultado;
+  std::vector<std::pair<int, int>> resto;
+};
+
+void PrintTo(const CasoRemocao &caso, std::ostream *os) {
+  *os << caso.nome;
+}
+
+class Remocao : public ::testing::TestWithParam<CasoRemocao> {};
+
+TEST_P(Remocao, RemovesTheFirstEntryWithTheKeyAndKeepsTheRest) {
+  const CasoRemocao &caso = GetParam();
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), caso.chaves);
+  const long vivos = alloc_fail::liveBlocks();
+
+  EXPECT_EQ(removeLista(li.get(), caso.removida), caso.resultado);
+  EXPECT_EQ(conteudo(li.get()), esperado(caso.resto));
+  // A removal frees exactly the one record copy; a miss frees nothing.
+  EXPECT_EQ(alloc_fail::liveBlocks(), vivos - caso.resultado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Remocao,
+    ::testing::Values(CasoRemocao{"first", {1, 2, 3}, 1, 1, {{2, 1}, {3, 2}}},
+                      CasoRemocao{"middle", {1, 2, 3}, 2, 1, {{1, 0}, {3, 2}}},
+                      CasoRemocao{"last", {1, 2, 3}, 3, 1, {{1, 0}, {2, 1}}},
+                      CasoRemocao{"only", {7}, 7, 1, {}}, CasoRemocao{"empty", {}, 1, 0, {}},
+                      CasoRemocao{"missing_between", {1, 3}, 2, 0, {{1, 0}, {3, 1}}},
+                      CasoRemocao{"missing_below", {1, 3}, 0, 0, {{1, 0}, {3, 1}}},
+                      CasoRemocao{"missing_above", {1, 3}, 4, 0, {{1, 0}, {3, 1}}},
+                      CasoRemocao{"newest_of_equal", {5, 6, 5}, 5, 1, {{5, 0}, {6, 1}}},
+                      CasoRemocao{"negative", {-2, 0, -9}, -9, 1, {{-2, 0}, {0, 1}}}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST(EqualKeys, SearchAndRemovalTakeTheNewestFirst) {
+  ListaPtr li = novaLista();
+  const Registro a = registro(5, 1);
+  const Registro b = registro(5, 2);
+  ASSERT_EQ(insereLista(li.get(), 5, &a), 1);
+  ASSERT_EQ(insereLista(li.get(), 5, &b), 1);
+  EXPECT_EQ(conteudo(li.get()), esperado({{5, 2}, {5, 1}}));
+
+  Registro achado{};
+  ASSERT_EQ(buscaLista(li.get(), 5, &achado), 1);
+  EXPECT_EQ(bytesDe(achado), bytesDe(b));
+
+  ASSERT_EQ(removeLista(li.get(), 5), 1);
+  EXPECT_EQ(conteudo(li.get()), esperado({{5, 1}}));
+  ASSERT_EQ(removeLista(li.get(), 5), 1);
+  EXPECT_TRUE(conteudo(li.get()).empty());
+  EXPECT_EQ(removeLista(li.get(), 5), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copies: the list keeps its own bytes, and copies out exactly one record.
+
+TEST(Copies, ChangingTheCallersRecordAfterInsertionChangesNothing) {
+  ListaPtr li = novaLista();
+  Registro r = registro(3, 30);
+  ASSERT_EQ(insereLista(li.get(), 3, &r), 1);
+  r.serie = -1;
+  std::strcpy(r.rotulo, "outro");
+  EXPECT_EQ(conteudo(li.get()), esperado({{3, 30}}));
+}
+
+TEST(Copies, SearchCopiesExactlyOneRecordAndTheBufferIsTheCallers) {
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), {4, 8});
+
+  // A buffer one record long plus a guard zone that no copy may reach.
+  constexpr std::size_t kGuarda = 16;
+  unsigned char buffer[sizeof(Registro) + kGuarda];
+  std::memset(buffer, 0xAB, sizeof buffer);
+  ASSERT_EQ(buscaLista(li.get(), 8, buffer), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), sizeof(Registro)),
+            bytesDe(registro(8, 1)));
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer) + sizeof(Registro), kGuarda),
+            std::string(kGuarda, '\xAB'));
+
+  std::memset(buffer, 0, sizeof(Registro));  // the caller's buffer, not the list's record
+  EXPECT_EQ(conteudo(li.get()), esperado({{4, 0}, {8, 1}}));
+}
+
+TEST(Copies, AMissLeavesTheBufferUntouched) {
+  ListaPtr empty = novaLista();
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), {1, 3});
+  for (Lista *l : {empty.get(), li.get()}) {
+    for (int chave : {0, 2, 4, INT_MIN, INT_MAX}) {
+      unsigned char buffer[sizeof(Registro)];
+      std::memset(buffer, 0x5A, sizeof buffer);
+      EXPECT_EQ(buscaLista(l, chave, buffer), 0) << chave;
+      EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), sizeof buffer),
+                std::string(sizeof buffer, '\x5A'))
+          << chave;
+    }
+  }
+}
+
+// Every record copy is one heap block of exactly the list's record size, freed on release.
+class TamanhoDoRegistro : public ::testing::TestWithParam<int> {};
+
+TEST_P(TamanhoDoRegistro, EachInsertionTakesOneBlockOfTheRecordSize) {
+  const int tamanho = GetParam();
+  const long antes = alloc_fail::liveBlocks();
+  alloc_fail::disarm();
+  Lista *li = criaLista(tamanho);
+  ASSERT_NE(li, nullptr);
+  EXPECT_EQ(alloc_fail::requests(), 1);  // the list is a single block
+
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(tamanho));
+  for (int chave = 0; chave < 3; ++chave) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i + chave);
+    alloc_fail::disarm();
+    ASSERT_EQ(insereLista(li, chave, bytes.data()), 1);
+    EXPECT_EQ(alloc_fail::requests(), 1);
+    EXPECT_EQ(alloc_fail::lastRequestSize(), static_cast<std::size_t>(tamanho));
+  }
+  const std::vector<Entrada> guardadas = conteudo(li, bytes.size());
+  ASSERT_EQ(guardadas.size(), 3u);
+  EXPECT_EQ(guardadas[2].bytes, std::string(bytes.begin(), bytes.end()));
+
+  alloc_fail::disarm();
+  liberaLista(li);
+  EXPECT_EQ(alloc_fail::requests(), 0);
+  EXPECT_EQ(alloc_fail::liveBlocks(), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TamanhoDoRegistro, ::testing::Values(1, 3, 16, 57, 4096));
+
+// ---------------------------------------------------------------------------------------------
+// Capacity: boundary sizes 0, 1, full - 1, full and full + 1.
+
+class Capacidade : public ::testing::TestWithParam<int> {};
+
+TEST_P(Capacidade, AcceptsUpToOneHundredEntries) {
+  const int n = GetParam();
+  ListaPtr li = novaLista();
+  std::vector<int> chaves;
+  for (int i = 0; i < n; ++i) chaves.push_back(2 * i);  // even keys, so any new key fits between
+  insereTodas(li.get(), chaves);
+  const std::vector<Entrada> antes = conteudo(li.get());
+  ASSERT_EQ(antes.size(), static_cast<std::size_t>(n));
+
+  // A key that goes in front of every entry, one in the middle and one at the end.
+  for (int chave : {-1, n - 1, 2 * n + 1}) {
+    const Registro r = registro(chave, 1000);
+    alloc_fail::disarm();
+    const int resultado = insereLista(li.get(), chave, &r);
+    const long pedidos = alloc_fail::requests();
+    if (n >= kCapacidade) {
+      EXPECT_EQ(resultado, 0) << chave;
+      EXPECT_EQ(pedidos, 0) << "a full list allocated for key " << chave;
+      EXPECT_EQ(conteudo(li.get()), antes);
+    } else {
+      EXPECT_EQ(resultado, 1) << chave;
+      ASSERT_EQ(removeLista(li.get(), chave), 1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, Capacidade, ::testing::Values(0, 1, 99, 100));
+
+TEST(Capacidade, AfterOneRemovalAFullListAcceptsAgain) {
+  ListaPtr li = novaLista();
+  std::vector<int> chaves(kCapacidade);
+  for (int i = 0; i < kCapacidade; ++i) chaves[static_cast<std::size_t>(i)] = i;
+  insereTodas(li.get(), chaves);
+  const Registro extra = registro(50, 7);
+  ASSERT_EQ(insereLista(li.get(), 50, &extra), 0);
+
+  ASSERT_EQ(removeLista(li.get(), 0), 1);  // the first entry: everything moves down
+  ASSERT_EQ(insereLista(li.get(), 50, &extra), 1);
+  const std::vector<Entrada> agora = conteudo(li.get());
+  ASSERT_EQ(agora.size(), static_cast<std::size_t>(kCapacidade));
+  EXPECT_EQ(agora.front(), esperado({{1, 1}}).front());
+  EXPECT_EQ(agora[49], esperado({{50, 7}}).front());
+  EXPECT_EQ(agora[50], esperado({{50, 50}}).front());
+  EXPECT_EQ(agora.back(), esperado({{99, 99}}).front());
+  EXPECT_EQ(insereLista(li.get(), 50, &extra), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The printing walk.
+
+TEST(Printing, WritesEachKeyLineBeforeTheRecordsOwnLines) {
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), {1, -3, 0});
+  const std::string saida = capturaSaida([&] {
+    imprimeLista(li.get(), [](void *info) {
+      std::printf("[%d]\n", static_cast<const Registro *>(info)->serie);
+    });
+  });
+  EXPECT_EQ(saida, "Chave: -3\n[1]\nChave: 0\n[2]\nChave: 1\n[0]\n");
+}
+
+TEST(Printing, AnEmptyListWritesNothing) {
+  ListaPtr li = novaLista();
+  const lista_testing::Percurso p = percorre(li.get(), sizeof(Registro));
+  EXPECT_EQ(p.saida, "");
+  EXPECT_TRUE(p.entradas.empty());
+}
+
+TEST(Printing, ThePrintingFunctionGetsTheListsOwnCopy) {
+  ListaPtr li = novaLista();
+  const Registro r = registro(2, 20);
+  ASSERT_EQ(insereLista(li.get(), 2, &r), 1);
+
+  const lista_testing::Percurso primeiro = percorre(li.get(), sizeof(Registro));
+  const lista_testing::Percurso segundo = percorre(li.get(), sizeof(Registro));
+  ASSERT_EQ(primeiro.enderecos.size(), 1u);
+  EXPECT_NE(primeiro.enderecos[0], static_cast<const void *>(&r));
+  EXPECT_EQ(primeiro.enderecos, segundo.enderecos);  // the same block each time, not a duplicate
+
+  // Writing through that pointer writes the stored record itself.
+  static_cast<Registro *>(primeiro.enderecos[0])->serie = 21;
+  Registro achado{};
+  ASSERT_EQ(buscaLista(li.get(), 2, &achado), 1);
+  EXPECT_EQ(achado.serie, 21);
+}
+
+// The walk reads the count again after every entry, so a printing function that changes the list
+// sees the change and never an entry that is gone.
+Lista *g_alvo = nullptr;
+int g_chamadas = 0;
+void (*g_acao)(Lista *) = nullptr;
+
+TEST(Printing, FollowsChangesThePrintingFunctionMakes) {
+  struct Caso {
+    void (*acao)(Lista *);
+    std::vector<int> chaves;
+  };
+  const Caso casos[] = {
+      {[](Lista *li) { removeLista(li, 3); }, {1, 2}},
+      {[](Lista *li) {
+         const Registro r = registro(10, 9);
+         insereLista(li, 10, &r);
+       },
+       {1, 2, 3, 10}},
+  };
+  for (const Caso &caso : casos) {
+    ListaPtr li = novaLista();
+    insereTodas(li.get(), {1, 2, 3});
+    g_alvo = li.get();
+    g_chamadas = 0;
+    g_acao = caso.acao;
+    const std::string saida = capturaSaida([&] {
+      imprimeLista(li.get(), [](void *) {
+        if (g_chamadas++ == 0) g_acao(g_alvo);
+      });
+    });
+    std::string esperada;
+    for (int chave : caso.chaves) esperada += "Chave: " + std::to_string(chave) + "\n";
+    EXPECT_EQ(saida, esperada);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Null arguments are refused without touching anything.
+
+void nadaImprime(void *) {
+  std::printf("chamada\n");
+}
+
+TEST(NullArguments, AreRefusedAndChangeNothing) {
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), {1, 2});
+  const std::vector<Entrada> antes = conteudo(li.get());
+  Registro r = registro(3, 3);
+
+  alloc_fail::disarm();
+  EXPECT_EQ(insereLista(nullptr, 3, &r), 0);
+  EXPECT_EQ(insereLista(li.get(), 3, nullptr), 0);
+  EXPECT_EQ(alloc_fail::requests(), 0);
+  EXPECT_EQ(buscaLista(nullptr, 1, &r), 0);
+  EXPECT_EQ(buscaLista(li.get(), 1, nullptr), 0);
+  EXPECT_EQ(removeLista(nullptr, 1), 0);
+  EXPECT_EQ(capturaSaida([] { imprimeLista(nullptr, nadaImprime); }), "");
+  EXPECT_EQ(capturaSaida([&] { imprimeLista(li.get(), nullptr); }), "");
+  liberaLista(nullptr);
+
+  EXPECT_EQ(bytesDe(r), bytesDe(registro(3, 3)));
+  EXPECT_EQ(conteudo(li.get()), antes);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and release.
+
+TEST(Lifecycle, CreationTakesOneBlockAndReleaseFreesEveryCopy) {
+  for (int n : {0, 1, 5, kCapacidade}) {
+    const long antes = alloc_fail::liveBlocks();
+    Lista *li = criaLista(static_cast<int>(sizeof(Registro)));
+    ASSERT_NE(li, nullptr);
+    EXPECT_EQ(alloc_fail::liveBlocks(), antes + 1);
+    std::vector<int> chaves(static_cast<std::size_t>(n), 4);
+    insereTodas(li, chaves);
+    EXPECT_EQ(alloc_fail::liveBlocks(), antes + 1 + n);
+    liberaLista(li);
+    EXPECT_EQ(alloc_fail::liveBlocks(), antes) << n;
+  }
+}
+
+TEST(Lifecycle, AnySizeIsAccepted) {
+  for (int tamanho : {0, -1, INT_MIN, INT_MAX}) {
+    ListaPtr li = novaLista(tamanho);
+    EXPECT_NE(li, nullptr) << tamanho;
+  }
+}
+
+}  // namespace
