@@ -3,6 +3,7 @@
 #            AddressSanitizer and UBSan, builds with the other standard, formatting and cppcheck
 # make format  reformat every C and C++ file with the committed .clang-format
 
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 SOURCES = $(shell find src tests bench examples -name '*.[ch]' -o -name '*.cpp' 2>/dev/null)
@@ -12,8 +13,11 @@ CTEST = ctest --output-on-failure -j$(JOBS) --test-dir
 
 run:
 	@tools/check-deps.sh run
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DLISTA_BUILD_TESTS=OFF >/dev/null
-	cmake --build build/release -j$(JOBS) --target lista_demo
+	@mkdir -p build
+	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DLISTA_BUILD_TESTS=OFF \
+	  >build/release.log 2>&1 || { cat build/release.log; exit 1; }
+	@cmake --build build/release -j$(JOBS) --target lista_demo >>build/release.log 2>&1 || \
+	  { cat build/release.log; exit 1; }
 	@build/release/lista_demo
 
 test: deps format-check cppcheck test-standards test-sanitize test-gcc
