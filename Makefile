@@ -32,12 +32,14 @@ test-gcc: deps
 	cmake --build build/gcc -j$(JOBS)
 	$(CTEST) build/gcc
 
-# clang++, C++20, AddressSanitizer and UBSan; valgrind cannot run sanitized programs.
+# clang++, C++20, AddressSanitizer and UBSan. Valgrind cannot run sanitized programs, and UBSan's
+# C++ checks need the C++ runtime, so the C client is linked by the C++ driver here.
 test-sanitize: deps
 	cmake -S . -B build/clang-sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_STANDARD=20 -DCMAKE_BUILD_TYPE=Debug -DLISTA_WERROR=ON \
 	  -DLISTA_TEST_VALGRIND=OFF "-DCMAKE_C_FLAGS=$(SANITIZE)" "-DCMAKE_CXX_FLAGS=$(SANITIZE)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE) -fsanitize-link-c++-runtime" >/dev/null
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" \
+	  -DLISTA_TEST_C_LINK=OFF >/dev/null
 	cmake --build build/clang-sanitize -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 $(CTEST) build/clang-sanitize
 
