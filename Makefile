@@ -9,7 +9,12 @@ SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-om
 SOURCES = $(shell find src tests bench examples -name '*.[ch]' -o -name '*.cpp' 2>/dev/null)
 CTEST = ctest --output-on-failure -j$(JOBS) --test-dir
 
-.PHONY: run test deps format format-check cppcheck test-gcc test-sanitize test-standards clean
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined \
+  -fno-omit-frame-pointer
+
+.PHONY: run test deps format format-check cppcheck test-gcc test-sanitize test-standards \
+  test-fuzz fuzz fuzz-build coverage clean
 
 run:
 	@tools/check-deps.sh run
@@ -20,7 +25,7 @@ run:
 	  { cat build/release.log; exit 1; }
 	@build/release/lista_demo
 
-test: deps format-check cppcheck test-standards test-sanitize test-gcc
+test: deps format-check cppcheck test-standards test-sanitize test-fuzz test-gcc
 
 deps:
 	@tools/check-deps.sh test
@@ -51,6 +56,43 @@ test-standards: deps
 	cmake -S . -B build/clang-cxx17 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_STANDARD=17 -DLISTA_WERROR=ON >/dev/null
 	cmake --build build/clang-cxx17 -j$(JOBS)
+
+# The fuzz target, built by clang with libFuzzer, AddressSanitizer and UBSan.
+fuzz-build:
+	cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLISTA_WERROR=ON -DLISTA_FUZZ=ON \
+	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+	  >/dev/null
+	cmake --build build/fuzz -j$(JOBS) --target lista_fuzz
+
+# make test replays the committed corpus and fuzzes for a few seconds; without libFuzzer it says
+# so and goes on with the rest.
+test-fuzz: deps
+	@if tools/check-deps.sh fuzz 2>/dev/null; then $(MAKE) fuzz-build && $(CTEST) build/fuzz; \
+	else echo "fuzz: skipped, clang++ with libFuzzer is missing (Debian packages clang, libclang-rt-dev)"; fi
+
+# Fuzz for FUZZ_SECONDS (default 60); new inputs are kept in build/fuzz/tests/fuzz-work. An input
+# that finds a fault is written as crash-*; copy it into tests/fuzz/corpus to keep it as a test.
+fuzz: deps fuzz-build
+	build/fuzz/tests/lista_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  build/fuzz/tests/fuzz-work tests/fuzz/corpus
+
+# Line and branch coverage of src/ by the whole test suite, from clang's source-based coverage.
+COVERAGE := -fprofile-instr-generate -fcoverage-mapping
+coverage:
+	@tools/check-deps.sh coverage
+	cmake -S . -B build/coverage -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Debug -DLISTA_TEST_VALGRIND=OFF "-DCMAKE_C_FLAGS=$(COVERAGE)" \
+	  "-DCMAKE_CXX_FLAGS=$(COVERAGE)" "-DCMAKE_EXE_LINKER_FLAGS=$(COVERAGE)" >/dev/null
+	cmake --build build/coverage -j$(JOBS)
+	rm -rf build/coverage/profiles
+	LLVM_PROFILE_FILE=$(CURDIR)/build/coverage/profiles/%p.profraw $(CTEST) build/coverage
+	llvm-profdata merge -sparse -o build/coverage/all.profdata build/coverage/profiles/*.profraw
+	@llvm-cov report -instr-profile=build/coverage/all.profdata build/coverage/tests/lista_tests \
+	  -object=build/coverage/lista_demo -object=build/coverage/tests/lista_demo_alloc_fail \
+	  -object=build/coverage/tests/lista_c_client -show-branch-summary $(CURDIR)/src
+	@echo "line by line: llvm-cov show -instr-profile=build/coverage/all.profdata" \
+	  "build/coverage/tests/lista_tests -show-branches=count src/lista.cpp"
 
 format:
 	clang-format -i $(SOURCES)

@@ -3,9 +3,8 @@
 #ifndef LISTA_TESTS_LISTA_TESTING_H
 #define LISTA_TESTS_LISTA_TESTING_H
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -39,23 +38,25 @@ inline ListaPtr novaLista(int tamanho = static_cast<int>(sizeof(Registro))) {
   return ListaPtr(criaLista(tamanho));
 }
 
-// Runs f with standard output sent to a temporary file and returns what f wrote.
+// Runs f with standard output sent to memory and returns what f wrote there, up to 64 KiB. The C
+// library here (glibc) lets stdout be assigned, which keeps this cheap enough to run after every
+// step of a long test; the stream lives in a buffer of the test's own, so no block of the C
+// library's is freed through the counted free.
 template <class F>
 std::string capturaSaida(F &&f) {
+  static std::vector<char> buffer(64 * 1024);
+  std::FILE *memoria = fmemopen(buffer.data(), buffer.size(), "w");
+  if (memoria == nullptr) std::abort();
   std::fflush(stdout);
-  std::FILE *tmp = std::tmpfile();
-  const int saved = dup(STDOUT_FILENO);
-  if (tmp == nullptr || saved < 0 || dup2(fileno(tmp), STDOUT_FILENO) < 0) std::abort();
+  std::FILE *original = stdout;
+  stdout = memoria;
   f();
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  std::string text;
-  std::rewind(tmp);
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, tmp)) > 0;) text.append(chunk, n);
-  std::fclose(tmp);
-  return text;
+  stdout = original;
+  std::fflush(memoria);
+  const long escrito = std::ftell(memoria);
+  std::fclose(memoria);
+  if (escrito < 0 || static_cast<std::size_t>(escrito) >= buffer.size()) std::abort();
+  return std::string(buffer.data(), static_cast<std::size_t>(escrito));
 }
 
 // One entry as imprimeLista shows it: the key it printed and the bytes of the stored record.

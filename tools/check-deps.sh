@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the tools a make target needs are installed, and names the Debian package of each
 # one that is missing.
-#   tools/check-deps.sh [--install] run|test|bench|coverage
+#   tools/check-deps.sh [--install] run|test|fuzz|bench|coverage
 # With --install, running as root, the missing packages are installed with apt-get instead.
 set -u
 install=0
@@ -16,12 +16,14 @@ needs_test=("${needs_run[@]}" "clang++ clang" "valgrind valgrind" "clang-format 
   "/usr/include/gtest/gtest.h libgtest-dev" "clang-rt:asan libclang-rt-dev"
   "clang-rt:fuzzer libclang-rt-dev")
 needs_bench=("${needs_run[@]}" "/usr/include/benchmark/benchmark.h libbenchmark-dev")
-needs_coverage=("${needs_test[@]}" "gcov g++")
+needs_fuzz=("clang++ clang" "clang-rt:fuzzer libclang-rt-dev")
+needs_coverage=("${needs_test[@]}" "llvm-profdata llvm" "llvm-cov llvm")
 
 case $goal in
   run) needs=("${needs_run[@]}") ;;
   test) needs=("${needs_test[@]}") ;;
   bench) needs=("${needs_bench[@]}") ;;
+  fuzz) needs=("${needs_fuzz[@]}") ;;
   coverage) needs=("${needs_coverage[@]}") ;;
   *) echo "check-deps: unknown goal '$goal'" >&2; exit 2 ;;
 esac

@@ -1,0 +1,69 @@
+// lista_fuzz.cpp - a libFuzzer target that runs the list and its model side by side.
+//
+// The input is a sequence of operations on one list. Each starts with a byte whose low three bits
+// choose it: 0 to 2 insert, 3 insert with the record's allocation refused, 4 and 5 search, 6 and 7
+// remove. Its key follows: with the byte's high bit set, four bytes taken as a whole int (the
+// extremes included); otherwise one byte, from which a key from -8 to 7 is made, so that equal
+// keys and a full list are common. After every operation the list is walked and compared with the
+// model; the first disagreement is printed and aborts the run, which libFuzzer reports.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "lista_model.h"
+
+namespace {
+
+void falha(const std::string &erro, std::size_t deslocamento) {
+  std::fprintf(stderr, "lista_fuzz: %s (operation at input byte %zu)\n", erro.c_str(),
+               deslocamento);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  lista_model::Par par;
+  if (!par.valido()) falha("criaLista failed", 0);
+  std::size_t pos = 0;
+  while (pos < size) {
+    const std::size_t inicio = pos;
+    const std::uint8_t op = data[pos++];
+    int chave = 0;
+    if ((op & 0x80) != 0) {
+      if (size - pos < 4) break;
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, data + pos, 4);
+      std::memcpy(&chave, &bits, 4);
+      pos += 4;
+    } else {
+      if (pos == size) break;
+      chave = static_cast<int>(data[pos++] % 16) - 8;
+    }
+
+    std::string erro;
+    switch (op & 7) {
+      case 0:
+      case 1:
+      case 2:
+        erro = par.insere(chave);
+        break;
+      case 3:
+        erro = par.insere(chave, true);
+        break;
+      case 4:
+      case 5:
+        erro = par.busca(chave);
+        break;
+      default:
+        erro = par.remove(chave);
+        break;
+    }
+    if (erro.empty()) erro = par.confere();
+    if (!erro.empty()) falha(erro, inicio);
+  }
+  return 0;
+}

@@ -1,0 +1,195 @@
+// The list against its reference model (lista_model.h): every short sequence of operations over
+// a small key set, from an empty list and from a nearly full one, and long random sequences with
+// refused allocations mixed in. After every step the result, any record copied out and an
+// untouched buffer on a miss are compared; the whole list is compared as imprimeLista walks it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "lista_model.h"
+
+namespace {
+
+using lista_model::Par;
+
+// One operation of the exhaustive enumeration: an insertion, a search or a removal of one key.
+struct Operacao {
+  char tipo;  // 'i', 'b' or 'r'
+  int chave;
+};
+
+std::string aplica(Par &par, const Operacao &op) {
+  switch (op.tipo) {
+    case 'i':
+      return par.insere(op.chave);
+    case 'b':
+      return par.busca(op.chave);
+    default:
+      return par.remove(op.chave);
+  }
+}
+
+std::string descreve(const std::vector<Operacao> &ops, std::size_t ate) {
+  std::string texto;
+  for (std::size_t i = 0; i <= ate && i < ops.size(); ++i) {
+    texto += std::string(" ") + ops[i].tipo + std::to_string(ops[i].chave);
+  }
+  return texto;
+}
+
+// Runs every sequence of up to max_len operations drawn from ops (all |ops|^n sequences of each
+// length n) on a fresh pair prepared by prefill, checking each step and the final list. Returns
+// the number of sequences checked; stops at the first disagreement.
+template <class Prefill>
+long enumera(const std::vector<Operacao> &ops, int max_len, Prefill &&prefill) {
+  long checked = 0;
+  for (int len = 0; len <= max_len; ++len) {
+    std::vector<std::size_t> digits(static_cast<std::size_t>(len), 0);
+    std::vector<Operacao> seq(static_cast<std::size_t>(len));
+    for (;;) {
+      for (std::size_t i = 0; i < digits.size(); ++i) seq[i] = ops[digits[i]];
+      Par par;
+      prefill(par);
+      for (std::size_t i = 0; i < seq.size(); ++i) {
+        const std::string erro = aplica(par, seq[i]);
+        if (!erro.empty()) {
+          ADD_FAILURE() << erro << " at step " << i << " of" << descreve(seq, i);
+          return checked;
+        }
+      }
+      const std::string erro = par.confere();
+      if (!erro.empty()) {
+        ADD_FAILURE() << erro << " after" << descreve(seq, seq.size());
+        return checked;
+      }
+      ++checked;
+      // Next sequence of this length, counting in base |ops|.
+      std::size_t d = 0;
+      while (d < digits.size() && ++digits[d] == ops.size()) digits[d++] = 0;
+      if (d == digits.size()) break;
+    }
+  }
+  return checked;
+}
+
+std::vector<Operacao> operacoesSobre(const std::vector<int> &chaves) {
+  std::vector<Operacao> ops;
+  for (char tipo : {'i', 'b', 'r'}) {
+    std::transform(chaves.begin(), chaves.end(), std::back_inserter(ops), [tipo](int chave) {
+      return Operacao{tipo, chave};
+    });
+  }
+  return ops;
+}
+
+// Keys -1, 0 and 2 give 9 operations; every sequence of up to 6 of them is
+// 1 + 9 + 81 + ... + 9^6 = 597,871 sequences, with up to six entries of one key.
+TEST(Exhaustive, EverySequenceOfUpToSixOperationsFromEmpty) {
+  const long checked = enumera(operacoesSobre({-1, 0, 2}), 6, [](Par &) {});
+  std::printf("checked %ld sequences from an empty list\n", checked);
+  EXPECT_EQ(checked, 597871);
+}
+
+// From 98 entries (keys -1, 0 and 2 in turn), every sequence of up to 4 operations: 7,381
+// sequences, in which the list fills up and refuses further insertions without allocating.
+TEST(Exhaustive, EverySequenceOfUpToFourOperationsNearCapacity) {
+  const std::vector<int> chaves = {-1, 0, 2};
+  const long checked = enumera(operacoesSobre(chaves), 4, [&](Par &par) {
+    for (int i = 0; i < 98; ++i) {
+      const std::string erro = par.insere(chaves[static_cast<std::size_t>(i) % chaves.size()]);
+      if (!erro.empty()) ADD_FAILURE() << "prefill: " << erro;
+    }
+  });
+  std::printf("checked %ld sequences from a list of 98 entries\n", checked);
+  EXPECT_EQ(checked, 7381);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Long random sequences.
+
+// splitmix64: small, fast, and the same sequence on every platform.
+class Aleatorio {
+ public:
+  explicit Aleatorio(std::uint64_t semente) : estado_(semente) {}
+  std::uint64_t proximo() {
+    std::uint64_t z = (estado_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  // A number from 0 to n - 1.
+  std::uint64_t abaixo(std::uint64_t n) { return proximo() % n; }
+
+ private:
+  std::uint64_t estado_;
+};
+
+struct Configuracao {
+  const char *nome;
+  int chave_min;
+  int chave_max;      // keys are drawn from [chave_min, chave_max]
+  int peso_insercao;  // out of 10: how often a step inserts
+  int peso_recusa;    // out of 100: how often an insertion has its allocation refused
+};
+
+void PrintTo(const Configuracao &c, std::ostream *os) {
+  *os << c.nome;
+}
+
+class Aleatoria : public ::testing::TestWithParam<Configuracao> {};
+
+TEST_P(Aleatoria, AgreesWithTheModelStepByStep) {
+  const Configuracao &cfg = GetParam();
+  constexpr int kPassos = 4000;
+  for (std::uint64_t semente : {1u, 2u, 3u, 20261222u}) {
+    std::printf("%s: seed %llu, %d steps\n", cfg.nome, static_cast<unsigned long long>(semente),
+                kPassos);
+    SCOPED_TRACE("seed " + std::to_string(semente));
+    Aleatorio rng(semente);
+    Par par;
+    ASSERT_TRUE(par.valido());
+    std::size_t maior = 0;
+    int recusas = 0;
+    for (int passo = 0; passo < kPassos; ++passo) {
+      const std::uint64_t span =
+          static_cast<std::uint64_t>(static_cast<std::int64_t>(cfg.chave_max) - cfg.chave_min) + 1;
+      const int chave =
+          static_cast<int>(cfg.chave_min + static_cast<std::int64_t>(rng.abaixo(span)));
+      std::string erro;
+      const std::uint64_t tipo = rng.abaixo(10);
+      if (tipo < static_cast<std::uint64_t>(cfg.peso_insercao)) {
+        const bool recusar = rng.abaixo(100) < static_cast<std::uint64_t>(cfg.peso_recusa);
+        recusas += recusar;
+        erro = par.insere(chave, recusar);
+      } else if (tipo % 2 == 0) {
+        erro = par.busca(chave);
+      } else {
+        erro = par.remove(chave);
+      }
+      if (erro.empty()) erro = par.confere();
+      ASSERT_EQ(erro, "") << "at step " << passo;
+      maior = std::max(maior, par.modelo().entradas().size());
+    }
+    std::printf("  largest list %zu entries, %d refused allocations\n", maior, recusas);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workloads, Aleatoria,
+    ::testing::Values(
+        // Few keys and mostly insertions: many equal keys, and the list is full most of the time.
+        Configuracao{"few_keys_full", 0, 7, 7, 5},
+        // A wider range with balanced insertions and removals around half full.
+        Configuracao{"balanced", -100, 100, 5, 10},
+        // Every int key, extremes included: duplicates only by chance.
+        Configuracao{"full_range", INT_MIN, INT_MAX, 6, 5}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+}  // namespace
