@@ -14,7 +14,7 @@ FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=
   -fno-omit-frame-pointer
 
 .PHONY: run test deps format format-check cppcheck test-gcc test-sanitize test-standards \
-  test-fuzz fuzz fuzz-build coverage clean
+  test-fuzz fuzz fuzz-build coverage bench clean
 
 run:
 	@tools/check-deps.sh run
@@ -48,10 +48,10 @@ test-sanitize: deps
 	cmake --build build/clang-sanitize -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 $(CTEST) build/clang-sanitize
 
-# The standards and compilers not used above, built with warnings as errors.
+# The standards and compilers not used above, built with warnings as errors (the benchmarks too).
 test-standards: deps
 	cmake -S . -B build/gcc-cxx20 -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-	  -DCMAKE_CXX_STANDARD=20 -DLISTA_WERROR=ON >/dev/null
+	  -DCMAKE_CXX_STANDARD=20 -DLISTA_WERROR=ON -DLISTA_BUILD_BENCH=ON >/dev/null
 	cmake --build build/gcc-cxx20 -j$(JOBS)
 	cmake -S . -B build/clang-cxx17 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_STANDARD=17 -DLISTA_WERROR=ON >/dev/null
@@ -93,6 +93,17 @@ coverage:
 	  -object=build/coverage/tests/lista_c_client -show-branch-summary $(CURDIR)/src
 	@echo "line by line: llvm-cov show -instr-profile=build/coverage/all.profdata" \
 	  "build/coverage/tests/lista_tests -show-branches=count src/lista.cpp"
+
+# The list against std::multimap and a sorted std::vector, built with -O2 -DNDEBUG. Arguments for
+# Google Benchmark go in BENCH_ARGS, e.g. BENCH_ARGS=--benchmark_filter=Misto.
+bench:
+	@tools/check-deps.sh bench
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	  -DLISTA_BUILD_TESTS=OFF -DLISTA_BUILD_BENCH=ON >/dev/null
+	cmake --build build/bench -j$(JOBS)
+	build/bench/bench/lista_bench $(BENCH_ARGS)
+	@echo; build/bench/bench/lista_memoria
+	@bench/instructions.sh build/bench/lista_demo build/bench/bench/transcript_only
 
 format:
 	clang-format -i $(SOURCES)

@@ -3,10 +3,11 @@
 // A list is one heap block: a count, the record size and an array of MAX_ITENS entries, each a
 // key and a pointer to the list's own heap copy of one record. The entries in use, dados[0] to
 // dados[qtd-1], are kept in ascending key order, so every operation starts from the same linear
-// scan for the first entry whose key is not below the one asked for: lookup and removal check
-// whether that entry has the key, insertion puts the new entry there. Opening or closing a gap
-// moves the tail of the array by one entry in a single overlapping move; only keys and pointers
-// move, never the record copies themselves. The array never grows, so a list never moves.
+// scan from the front for the first entry whose key is not below the one asked for: lookup and
+// removal check whether that entry has the key, insertion puts the new entry there. Opening or
+// closing a gap moves the tail of the array by one entry in a single overlapping move; only keys
+// and pointers move, never the record copies themselves. The array never grows, so a list never
+// moves.
 //
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
@@ -42,11 +43,17 @@ std::size_t tamanhoRegistro(const lista *li) {
   return static_cast<std::size_t>(li->TAMANHO_TIPO);
 }
 
+// Entries the scan passes over with one comparison, where the list is long enough.
+constexpr int PASSO = 8;
+
 // The index of the first entry in use whose key is greater than or equal to chave, or qtd when
 // every key is smaller: where an entry with that key stands if there is one, and where a new one
-// goes. Keys are compared as signed ints.
+// goes. Keys are compared as signed ints. Since the keys ascend, when the last entry of a group
+// of PASSO is still below chave the whole group is, so the scan first steps over such groups and
+// then goes one entry at a time; a list shorter than PASSO is scanned one entry at a time only.
 int primeiraPosicao(const lista *li, int chave) {
   int i = 0;
+  while (i + PASSO <= li->qtd && li->dados[i + PASSO - 1].chave < chave) i += PASSO;
   while (i < li->qtd && li->dados[i].chave < chave) ++i;
   return i;
 }

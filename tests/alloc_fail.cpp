@@ -22,6 +22,7 @@ long g_refuse_at = 0;
 long g_requests = 0;
 long g_refused = 0;
 long g_live = 0;
+std::size_t g_served_bytes = 0;
 std::size_t g_last_size = 0;
 
 // Counts one request and tells whether it is to be refused.
@@ -33,8 +34,11 @@ bool refuseThis(std::size_t size) {
   return true;
 }
 
-void *counted(void *block) {
-  if (block != nullptr) ++g_live;
+void *counted(void *block, std::size_t size) {
+  if (block != nullptr) {
+    ++g_live;
+    g_served_bytes += size;
+  }
   return block;
 }
 
@@ -43,18 +47,18 @@ void *counted(void *block) {
 extern "C" {
 
 void *__wrap_malloc(std::size_t size) {
-  return refuseThis(size) ? nullptr : counted(__real_malloc(size));
+  return refuseThis(size) ? nullptr : counted(__real_malloc(size), size);
 }
 
 void *__wrap_calloc(std::size_t count, std::size_t size) {
-  return refuseThis(count * size) ? nullptr : counted(__real_calloc(count, size));
+  return refuseThis(count * size) ? nullptr : counted(__real_calloc(count, size), count * size);
 }
 
 void *__wrap_realloc(void *block, std::size_t size) {
   if (refuseThis(size)) return nullptr;
   void *moved = __real_realloc(block, size);
   if (block != nullptr && moved != nullptr) --g_live;  // the old block is gone
-  return counted(moved);
+  return counted(moved, size);
 }
 
 void __wrap_free(void *block) {
@@ -71,6 +75,7 @@ void refuseNth(long n) {
   g_refuse_at = n;
   g_requests = 0;
   g_refused = 0;
+  g_served_bytes = 0;
 }
 
 void disarm() {
@@ -87,6 +92,10 @@ long refused() {
 
 long liveBlocks() {
   return g_live;
+}
+
+std::size_t servedBytes() {
+  return g_served_bytes;
 }
 
 std::size_t lastRequestSize() {

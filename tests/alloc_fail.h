@@ -27,6 +27,9 @@ long refused();
 // Blocks handed out by the wrappers and not yet freed, over the whole run.
 long liveBlocks();
 
+// The bytes of the requests served since the last refuseNth or disarm.
+std::size_t servedBytes();
+
 // The byte size of the last request seen.
 std::size_t lastRequestSize();
 

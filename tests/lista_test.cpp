@@ -233,6 +233,41 @@ TEST_P(TamanhoDoRegistro, EachInsertionTakesOneBlockOfTheRecordSize) {
 INSTANTIATE_TEST_SUITE_P(Sizes, TamanhoDoRegistro, ::testing::Values(1, 3, 16, 57, 4096));
 
 // ---------------------------------------------------------------------------------------------
+// Every position, in lists whose lengths sit around the scan's group size of 8 entries.
+
+class TodasAsPosicoes : public ::testing::TestWithParam<int> {};
+
+TEST_P(TodasAsPosicoes, FindsAndFillsEachPosition) {
+  const int n = GetParam();
+  std::vector<int> pares;  // keys 0, 2, 4, ...: position p holds key 2p
+  for (int i = 0; i < n; ++i) pares.push_back(2 * i);
+
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), pares);
+  for (int p = 0; p < n; ++p) {
+    Registro achado{};
+    ASSERT_EQ(buscaLista(li.get(), 2 * p, &achado), 1) << p;
+    EXPECT_EQ(achado.serie, p);
+    EXPECT_EQ(buscaLista(li.get(), 2 * p + 1, &achado), 0) << p;
+  }
+
+  if (n == kCapacidade) return;  // no room to insert
+  for (int p = 0; p <= n; ++p) {
+    ListaPtr outra = novaLista();
+    insereTodas(outra.get(), pares);
+    const Registro r = registro(2 * p - 1, 500);
+    ASSERT_EQ(insereLista(outra.get(), 2 * p - 1, &r), 1);
+    const std::vector<Entrada> agora = conteudo(outra.get());
+    ASSERT_EQ(agora.size(), static_cast<std::size_t>(n + 1));
+    EXPECT_EQ(agora[static_cast<std::size_t>(p)].bytes, bytesDe(r)) << "position " << p;
+    ASSERT_EQ(removeLista(outra.get(), 2 * p - 1), 1);
+    EXPECT_EQ(conteudo(outra.get()), conteudo(li.get())) << "position " << p;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TodasAsPosicoes, ::testing::Values(7, 8, 9, 15, 16, 17, 99, 100));
+
+// ---------------------------------------------------------------------------------------------
 // Capacity: boundary sizes 0, 1, full - 1, full and full + 1.
 
 class Capacidade : public ::testing::TestWithParam<int> {};

@@ -13,7 +13,8 @@ goal=${1:-test}
 needs_run=("cmake cmake" "make make" "g++ g++")
 needs_test=("${needs_run[@]}" "clang++ clang" "valgrind valgrind" "clang-format clang-format"
   "cppcheck cppcheck" "pkg-config pkg-config"
-  "/usr/include/gtest/gtest.h libgtest-dev" "clang-rt:asan libclang-rt-dev"
+  "/usr/include/gtest/gtest.h libgtest-dev" "/usr/include/benchmark/benchmark.h libbenchmark-dev"
+  "clang-rt:asan libclang-rt-dev"
   "clang-rt:fuzzer libclang-rt-dev")
 needs_bench=("${needs_run[@]}" "/usr/include/benchmark/benchmark.h libbenchmark-dev")
 needs_fuzz=("clang++ clang" "clang-rt:fuzzer libclang-rt-dev")

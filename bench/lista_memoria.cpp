@@ -1,0 +1,93 @@
+// lista_memoria.cpp - the heap bytes the list takes for n records, against std::multimap's nodes
+// and a sorted std::vector, measured by counting what each asks of the heap.
+//
+// The list's malloc calls are counted by the --wrap allocation wrappers of the tests
+// (alloc_fail.cpp); the standard containers get an allocator that counts the same way. Each count
+// is of the bytes requested and the blocks taken while one container is made and filled with n
+// records; the heap adds its own header and rounding to every block on top.
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "alloc_fail.h"
+#include "lista.h"
+
+namespace {
+
+struct aluno {
+  int matricula;
+  char nome[30];
+  float n1;
+  float n2;
+  float n3;
+};
+
+struct Contagem {
+  std::size_t bytes = 0;
+  long blocos = 0;
+};
+
+Contagem g_contagem;
+
+// std::allocator that adds every allocation to g_contagem.
+template <class T>
+struct Contador : std::allocator<T> {
+  using value_type = T;
+  Contador() = default;
+  template <class U>
+  explicit Contador(const Contador<U> &) {}
+  template <class U>
+  struct rebind {
+    using other = Contador<U>;
+  };
+  T *allocate(std::size_t n) {
+    g_contagem.bytes += n * sizeof(T);
+    ++g_contagem.blocos;
+    return std::allocator<T>::allocate(n);
+  }
+};
+
+Contagem daLista(int n) {
+  alloc_fail::disarm();
+  Lista *li = criaLista(static_cast<int>(sizeof(aluno)));
+  for (int i = 0; i < n; ++i) {
+    const aluno a{i, "aluno", 7.0f, 8.0f, 9.0f};
+    insereLista(li, i, &a);
+  }
+  const Contagem c{alloc_fail::servedBytes(), alloc_fail::requests()};
+  liberaLista(li);
+  return c;
+}
+
+Contagem doMultimap(int n) {
+  g_contagem = {};
+  std::multimap<int, aluno, std::less<int>, Contador<std::pair<const int, aluno>>> m;
+  for (int i = 0; i < n; ++i) m.emplace_hint(m.lower_bound(i), i, aluno{i, "aluno", 7, 8, 9});
+  return g_contagem;
+}
+
+Contagem doVetor(int n) {
+  g_contagem = {};
+  std::vector<std::pair<int, aluno>, Contador<std::pair<int, aluno>>> v;
+  v.reserve(100);
+  for (int i = 0; i < n; ++i) v.emplace_back(i, aluno{i, "aluno", 7, 8, 9});
+  return g_contagem;
+}
+
+}  // namespace
+
+int main() {
+  std::printf("Heap requested for n records of %zu bytes: bytes (blocks)\n", sizeof(aluno));
+  std::printf("%6s  %16s  %16s  %16s\n", "n", "list", "std::multimap", "sorted vector");
+  for (int n : {4, 16, 100}) {
+    const Contagem l = daLista(n);
+    const Contagem m = doMultimap(n);
+    const Contagem v = doVetor(n);
+    std::printf("%6d  %9zu (%4ld)  %9zu (%4ld)  %9zu (%4ld)\n", n, l.bytes, l.blocos, m.bytes,
+                m.blocos, v.bytes, v.blocos);
+  }
+  return 0;
+}
