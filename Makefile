@@ -1,7 +1,12 @@
-# make run   configure, build and run the demonstration
-# make test  build and run every check: the tests under g++ (C++17) and under clang++ (C++20) with
-#            AddressSanitizer and UBSan, builds with the other standard, formatting and cppcheck
-# make format  reformat every C and C++ file with the committed .clang-format
+# make run       configure, build and run the demonstration
+# make test      build and run every check: formatting, cppcheck, builds with both compilers and
+#                both standards, the tests under g++ (with valgrind) and under clang++ with
+#                AddressSanitizer and UBSan, and the fuzz corpus with a short fuzzing run
+# make fuzz      fuzz for FUZZ_SECONDS (default 60)
+# make coverage  line and branch coverage of src/ by the tests
+# make bench     time the list against the standard containers, count heap bytes and instructions
+# make mutants   break the container on purpose and check that the tests fail
+# make format    reformat every C and C++ file with the committed .clang-format
 
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +19,7 @@ FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=
   -fno-omit-frame-pointer
 
 .PHONY: run test deps format format-check cppcheck test-gcc test-sanitize test-standards \
-  test-fuzz fuzz fuzz-build coverage bench clean
+  test-fuzz fuzz fuzz-build coverage bench mutants clean
 
 run:
 	@tools/check-deps.sh run
@@ -104,6 +109,10 @@ bench:
 	build/bench/bench/lista_bench $(BENCH_ARGS)
 	@echo; build/bench/bench/lista_memoria
 	@bench/instructions.sh build/bench/lista_demo build/bench/bench/transcript_only
+
+# Breaks the container on purpose, one fault at a time, and checks that the tests fail each time.
+mutants: deps
+	tools/mutants.py build/mutants
 
 format:
 	clang-format -i $(SOURCES)
