@@ -49,7 +49,7 @@ test-sanitize: deps
 	  -DCMAKE_CXX_STANDARD=20 -DCMAKE_BUILD_TYPE=Debug -DLISTA_WERROR=ON \
 	  -DLISTA_TEST_VALGRIND=OFF "-DCMAKE_C_FLAGS=$(SANITIZE)" "-DCMAKE_CXX_FLAGS=$(SANITIZE)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" \
-	  -DLISTA_TEST_C_LINK=OFF >/dev/null
+	  -DLISTA_TEST_C_LINK=OFF -DLISTA_TEST_PACKAGE=OFF >/dev/null
 	cmake --build build/clang-sanitize -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 $(CTEST) build/clang-sanitize
 
