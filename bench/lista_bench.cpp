@@ -20,17 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include "aluno.h"
 #include "lista.h"
 
 namespace {
-
-struct aluno {
-  int matricula;
-  char nome[30];
-  float n1;
-  float n2;
-  float n3;
-};
 
 constexpr int kTamanhos[] = {4, 16, 100};
 

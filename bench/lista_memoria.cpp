@@ -13,17 +13,10 @@
 #include <vector>
 
 #include "alloc_fail.h"
+#include "aluno.h"
 #include "lista.h"
 
 namespace {
-
-struct aluno {
-  int matricula;
-  char nome[30];
-  float n1;
-  float n2;
-  float n3;
-};
 
 struct Contagem {
   std::size_t bytes = 0;
