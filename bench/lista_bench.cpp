@@ -2,13 +2,15 @@
 //
 // All three hold the same student record under the same distinct keys, for list sizes 4, 16 and
 // 100, and each is timed on the mixed workload (create, fill in random key order, search every
-// key, remove every key, release) and on each phase alone. The multimap inserts at lower_bound,
+// key, remove every key, release), on the same round without the creation and release (one
+// container made once), and on each phase alone. The multimap inserts at lower_bound,
 // so that a new key stands before equal ones as in the list; the sorted vector keeps its records
 // inline and reserves its capacity once, the bound for a container that allocates nothing per
 // record. Every benchmark is repeated with the repetitions interleaved, and the table at the end
 // gives the median time of the list divided by that of the multimap.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -154,6 +156,12 @@ void removeTodas(C &c, const Chaves &k) {
   }
 }
 
+// Gives the heap back to a settled state before a benchmark starts, so that what the benchmarks
+// before it left freed (which glibc keeps in bins of several kinds) does not change its figure.
+void comecaLimpo() {
+  malloc_trim(0);
+}
+
 // How many containers one timed batch works on, so that pausing the clock costs little.
 int lote(int n) {
   return std::max(1, 2048 / n);
@@ -161,6 +169,7 @@ int lote(int n) {
 
 template <class C>
 void Misto(benchmark::State &state) {
+  comecaLimpo();
   const Chaves &k = chavesPara(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     C c;
@@ -170,8 +179,22 @@ void Misto(benchmark::State &state) {
   }
 }
 
+// The same round of work on one container made once: the cost of the operations alone.
+template <class C>
+void Operacoes(benchmark::State &state) {
+  comecaLimpo();
+  const Chaves &k = chavesPara(static_cast<int>(state.range(0)));
+  C c;
+  for (auto _ : state) {
+    enche(c, k);
+    buscaTodas(c, k);
+    removeTodas(c, k);
+  }
+}
+
 template <class C>
 void Insercao(benchmark::State &state) {
+  comecaLimpo();
   const int n = static_cast<int>(state.range(0));
   const Chaves &k = chavesPara(n);
   std::vector<std::unique_ptr<C>> cs(static_cast<std::size_t>(lote(n)));
@@ -189,6 +212,7 @@ void Insercao(benchmark::State &state) {
 
 template <class C>
 void Busca(benchmark::State &state) {
+  comecaLimpo();
   const int n = static_cast<int>(state.range(0));
   const Chaves &k = chavesPara(n);
   C c;
@@ -201,6 +225,7 @@ void Busca(benchmark::State &state) {
 
 template <class C>
 void Remocao(benchmark::State &state) {
+  comecaLimpo();
   const int n = static_cast<int>(state.range(0));
   const Chaves &k = chavesPara(n);
   std::vector<std::unique_ptr<C>> cs(static_cast<std::size_t>(lote(n)));
@@ -221,7 +246,11 @@ constexpr int kRepeticoes = 9;
 template <class C>
 void registraPara(const char *tipo) {
   const std::pair<const char *, void (*)(benchmark::State &)> cargas[] = {
-      {"Misto", Misto<C>}, {"Insercao", Insercao<C>}, {"Busca", Busca<C>}, {"Remocao", Remocao<C>}};
+      {"Misto", Misto<C>},
+      {"Operacoes", Operacoes<C>},
+      {"Insercao", Insercao<C>},
+      {"Busca", Busca<C>},
+      {"Remocao", Remocao<C>}};
   for (const auto &[carga, funcao] : cargas) {
     auto *b = benchmark::RegisterBenchmark((std::string(carga) + "<" + tipo + ">").c_str(), funcao);
     for (int n : kTamanhos) b->Arg(n);
@@ -253,7 +282,7 @@ class Relatorio : public benchmark::ConsoleReporter {
     std::printf("%-10s", "workload");
     for (int n : kTamanhos) std::printf("  %16s", ("n=" + std::to_string(n)).c_str());
     std::printf("\n");
-    for (const char *carga : {"Misto", "Insercao", "Busca", "Remocao"}) {
+    for (const char *carga : {"Misto", "Operacoes", "Insercao", "Busca", "Remocao"}) {
       std::printf("%-10s", carga);
       for (int n : kTamanhos) {
         const double lista = mediana(carga, "ComLista", n);
