@@ -23,13 +23,15 @@ namespace {
 
 constexpr int MAX_ITENS = 100;
 
-}  // namespace
-
+// One entry. Private to this file, so that it cannot clash with a caller's own type of that name.
 struct item {
   int chave;
   void *info;  // the list's own copy of the record, TAMANHO_TIPO bytes
 };
 
+}  // namespace
+
+// The record behind the public handle Lista.
 struct lista {
   int qtd;           // entries in use, 0 to MAX_ITENS
   int TAMANHO_TIPO;  // byte size of every record, fixed at creation
