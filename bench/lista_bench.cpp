@@ -162,6 +162,15 @@ void comecaLimpo() {
   malloc_trim(0);
 }
 
+// Makes every container of a batch anew and fills it.
+template <class C>
+void criaCheios(std::vector<std::unique_ptr<C>> &cs, const Chaves &k) {
+  for (auto &c : cs) {
+    c = std::make_unique<C>();
+    enche(*c, k);
+  }
+}
+
 // How many containers one timed batch works on, so that pausing the clock costs little.
 int lote(int n) {
   return std::max(1, 2048 / n);
@@ -199,10 +208,7 @@ void Insercao(benchmark::State &state) {
   const Chaves &k = chavesPara(n);
   std::vector<std::unique_ptr<C>> cs(static_cast<std::size_t>(lote(n)));
   for (auto _ : state) {
-    for (auto &c : cs) {
-      c = std::make_unique<C>();
-      enche(*c, k);
-    }
+    criaCheios(cs, k);
     state.PauseTiming();
     for (auto &c : cs) c.reset();
     state.ResumeTiming();
@@ -231,10 +237,7 @@ void Remocao(benchmark::State &state) {
   std::vector<std::unique_ptr<C>> cs(static_cast<std::size_t>(lote(n)));
   for (auto _ : state) {
     state.PauseTiming();
-    for (auto &c : cs) {
-      c = std::make_unique<C>();
-      enche(*c, k);
-    }
+    criaCheios(cs, k);
     state.ResumeTiming();
     for (const auto &c : cs) removeTodas(*c, k);
   }
