@@ -1,97 +1,104 @@
-# make run       configure, build and run the demonstration
-# make test      build and run every check: formatting, cppcheck, builds with both compilers and
-#                both standards, the tests under g++ (with valgrind) and under clang++ with
-#                AddressSanitizer and UBSan, and the fuzz corpus with a short fuzzing run
-# make fuzz      fuzz for FUZZ_SECONDS (default 60)
-# make coverage  line and branch coverage of src/ by the tests
-# make bench     time the list against the standard containers, count heap bytes and instructions
-# make mutants   break the container on purpose and check that the tests fail
-# make format    reformat every C and C++ file with the committed .clang-format
+# Short calls of the builds in CMakePresets.json; `make help` lists the targets. Each target
+# first checks, with tools/check-deps.sh, the tools it needs and names the Debian package of any
+# that is missing. JOBS sets how many compile and test jobs a build runs (default: every core).
 
-MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 SOURCES = $(shell find src tests bench examples -name '*.[ch]' -o -name '*.cpp' 2>/dev/null)
-CTEST = ctest --output-on-failure -j$(JOBS) --test-dir
-
 FUZZ_SECONDS ?= 60
-FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined \
-  -fno-omit-frame-pointer
 
-.PHONY: run test deps format format-check cppcheck test-gcc test-sanitize test-standards \
-  test-fuzz fuzz fuzz-build coverage bench mutants clean
+# The builds run make themselves through cmake; this make's flags, jobserver and level stay out
+# of them, so that make -jN hands on no jobserver they cannot use and they print no directories.
+unexport MAKEFLAGS MFLAGS
+CMAKE = env -u MAKELEVEL cmake
+
+# $(call configure,PRESET): configure quietly, printing CMake's output only when it fails.
+configure = @mkdir -p build && $(CMAKE) --preset $(1) >build/$(1).configure.log 2>&1 || \
+  { cat build/$(1).configure.log; exit 1; }
+build = $(CMAKE) --build --preset $(1) -j$(JOBS)
+ctest = ctest --preset $(1) -j$(JOBS)
+
+# The parts of make test, in the order they run; tools/run-parts.sh ends with the verdict.
+TEST_PARTS = deps format-check cppcheck test-standards test-sanitize test-fuzz test-gcc
+
+.PHONY: help run test deps format format-check cppcheck test-gcc test-sanitize test-standards \
+  test-fuzz fuzz coverage bench mutants clean
+
+help:
+	@echo "make run        configure, build and run the demonstration"
+	@echo "make test       every check below marked *, then one line with the verdict"
+	@echo "  deps            * the tools make test needs (tools/check-deps.sh)"
+	@echo "  format-check    * every C and C++ file matches .clang-format"
+	@echo "  cppcheck        * cppcheck finds nothing"
+	@echo "  test-standards  * g++ C++20 and clang++ C++17 builds, warnings as errors"
+	@echo "  test-sanitize   * the tests under clang++ with AddressSanitizer and UBSan"
+	@echo "  test-fuzz       * the fuzz corpus and a short fuzzing run (skipped without libFuzzer)"
+	@echo "  test-gcc        * the tests under g++, the demonstration also under valgrind"
+	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
+	@echo "make coverage   line and branch coverage of src/ by the tests"
+	@echo "make bench      the list against the standard containers: time, heap bytes, instructions"
+	@echo "make mutants    break the container on purpose and check that the tests fail"
+	@echo "make format     reformat every C and C++ file with .clang-format"
+	@echo "make clean      remove build/"
+	@echo "Builds are CMake presets (cmake --list-presets); JOBS=N sets their parallelism."
 
 run:
 	@tools/check-deps.sh run
-	@mkdir -p build
-	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DLISTA_BUILD_TESTS=OFF \
-	  >build/release.log 2>&1 || { cat build/release.log; exit 1; }
-	@cmake --build build/release -j$(JOBS) --target lista_demo >>build/release.log 2>&1 || \
-	  { cat build/release.log; exit 1; }
+	$(call configure,release)
+	@$(call build,release) >build/release.build.log 2>&1 || { cat build/release.build.log; exit 1; }
 	@build/release/lista_demo
 
-test: deps format-check cppcheck test-standards test-sanitize test-fuzz test-gcc
+test:
+	@tools/run-parts.sh "make test" "$(MAKE)" $(TEST_PARTS)
 
 deps:
 	@tools/check-deps.sh test
 
-# g++, C++17: every test, the demonstration also under valgrind.
-test-gcc: deps
-	cmake -S . -B build/gcc -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-	  -DCMAKE_CXX_STANDARD=17 -DCMAKE_BUILD_TYPE=Debug -DLISTA_WERROR=ON >/dev/null
-	cmake --build build/gcc -j$(JOBS)
-	$(CTEST) build/gcc
+test-gcc:
+	@tools/check-deps.sh gcc
+	$(call configure,gcc)
+	$(call build,gcc)
+	$(call ctest,gcc)
 
-# clang++, C++20, AddressSanitizer and UBSan. Valgrind cannot run sanitized programs, and UBSan's
-# C++ checks need the C++ runtime, so the C client is linked by the C++ driver here.
-test-sanitize: deps
-	cmake -S . -B build/clang-sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_CXX_STANDARD=20 -DCMAKE_BUILD_TYPE=Debug -DLISTA_WERROR=ON \
-	  -DLISTA_TEST_VALGRIND=OFF "-DCMAKE_C_FLAGS=$(SANITIZE)" "-DCMAKE_CXX_FLAGS=$(SANITIZE)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" \
-	  -DLISTA_TEST_C_LINK=OFF -DLISTA_TEST_PACKAGE=OFF >/dev/null
-	cmake --build build/clang-sanitize -j$(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 $(CTEST) build/clang-sanitize
+test-sanitize:
+	@tools/check-deps.sh sanitize
+	$(call configure,clang-sanitize)
+	$(call build,clang-sanitize)
+	$(call ctest,clang-sanitize)
 
-# The standards and compilers not used above, built with warnings as errors (the benchmarks too).
-test-standards: deps
-	cmake -S . -B build/gcc-cxx20 -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-	  -DCMAKE_CXX_STANDARD=20 -DLISTA_WERROR=ON -DLISTA_BUILD_BENCH=ON >/dev/null
-	cmake --build build/gcc-cxx20 -j$(JOBS)
-	cmake -S . -B build/clang-cxx17 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_CXX_STANDARD=17 -DLISTA_WERROR=ON >/dev/null
-	cmake --build build/clang-cxx17 -j$(JOBS)
+test-standards:
+	@tools/check-deps.sh standards
+	$(call configure,gcc-cxx20)
+	$(call build,gcc-cxx20)
+	$(call configure,clang-cxx17)
+	$(call build,clang-cxx17)
 
-# The fuzz target, built by clang with libFuzzer, AddressSanitizer and UBSan.
+# The committed corpus replayed and a few seconds of fuzzing; without libFuzzer it is skipped.
+test-fuzz:
+	@if tools/check-deps.sh --optional fuzz; then $(MAKE) --no-print-directory fuzz-ctest; fi
+
+.PHONY: fuzz-ctest fuzz-build
+fuzz-ctest: fuzz-build
+	$(call ctest,fuzz)
+
 fuzz-build:
-	cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLISTA_WERROR=ON -DLISTA_FUZZ=ON \
-	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-	  >/dev/null
-	cmake --build build/fuzz -j$(JOBS) --target lista_fuzz
+	$(call configure,fuzz)
+	$(call build,fuzz)
 
-# make test replays the committed corpus and fuzzes for a few seconds; without libFuzzer it says
-# so and goes on with the rest.
-test-fuzz: deps
-	@if tools/check-deps.sh fuzz 2>/dev/null; then $(MAKE) fuzz-build && $(CTEST) build/fuzz; \
-	else echo "fuzz: skipped, clang++ with libFuzzer is missing (Debian packages clang, libclang-rt-dev)"; fi
-
-# Fuzz for FUZZ_SECONDS (default 60); new inputs are kept in build/fuzz/tests/fuzz-work. An input
-# that finds a fault is written as crash-*; copy it into tests/fuzz/corpus to keep it as a test.
-fuzz: deps fuzz-build
+# Fuzz for FUZZ_SECONDS; new inputs are kept in build/fuzz/tests/fuzz-work. An input that finds
+# a fault is written as crash-*; copy it into tests/fuzz/corpus to keep it as a test.
+fuzz:
+	@tools/check-deps.sh fuzz
+	@$(MAKE) --no-print-directory fuzz-build
 	build/fuzz/tests/lista_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  build/fuzz/tests/fuzz-work tests/fuzz/corpus
 
 # Line and branch coverage of src/ by the whole test suite, from clang's source-based coverage.
-COVERAGE := -fprofile-instr-generate -fcoverage-mapping
 coverage:
 	@tools/check-deps.sh coverage
-	cmake -S . -B build/coverage -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_BUILD_TYPE=Debug -DLISTA_TEST_VALGRIND=OFF "-DCMAKE_C_FLAGS=$(COVERAGE)" \
-	  "-DCMAKE_CXX_FLAGS=$(COVERAGE)" "-DCMAKE_EXE_LINKER_FLAGS=$(COVERAGE)" >/dev/null
-	cmake --build build/coverage -j$(JOBS)
+	$(call configure,coverage)
+	$(call build,coverage)
 	rm -rf build/coverage/profiles
-	LLVM_PROFILE_FILE=$(CURDIR)/build/coverage/profiles/%p.profraw $(CTEST) build/coverage
+	$(call ctest,coverage)
 	llvm-profdata merge -sparse -o build/coverage/all.profdata build/coverage/profiles/*.profraw
 	@llvm-cov report -instr-profile=build/coverage/all.profdata build/coverage/tests/lista_tests \
 	  -object=build/coverage/lista_demo -object=build/coverage/tests/lista_demo_alloc_fail \
@@ -99,28 +106,31 @@ coverage:
 	@echo "line by line: llvm-cov show -instr-profile=build/coverage/all.profdata" \
 	  "build/coverage/tests/lista_tests -show-branches=count src/lista.cpp"
 
-# The list against std::multimap and a sorted std::vector, built with -O2 -DNDEBUG. Arguments for
-# Google Benchmark go in BENCH_ARGS, e.g. BENCH_ARGS=--benchmark_filter=Misto.
+# The list against std::multimap and a sorted std::vector. Arguments for Google Benchmark go in
+# BENCH_ARGS, e.g. BENCH_ARGS=--benchmark_filter=Misto.
 bench:
 	@tools/check-deps.sh bench
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-	  -DLISTA_BUILD_TESTS=OFF -DLISTA_BUILD_BENCH=ON >/dev/null
-	cmake --build build/bench -j$(JOBS)
+	$(call configure,bench)
+	$(call build,bench)
 	build/bench/bench/lista_bench $(BENCH_ARGS)
 	@echo; build/bench/bench/lista_memoria
 	@bench/instructions.sh build/bench/lista_demo build/bench/bench/transcript_only
 
 # Breaks the container on purpose, one fault at a time, and checks that the tests fail each time.
-mutants: deps
+mutants:
+	@tools/check-deps.sh mutants
 	tools/mutants.py build/mutants
 
 format:
+	@tools/check-deps.sh format
 	clang-format -i $(SOURCES)
 
-format-check: deps
+format-check:
+	@tools/check-deps.sh format
 	@clang-format --dry-run --Werror $(SOURCES) && echo "format: every file matches .clang-format"
 
-cppcheck: deps
+cppcheck:
+	@tools/check-deps.sh cppcheck
 	@cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
 	  --std=c++17 --library=googletest --suppress=missingIncludeSystem --quiet -I src \
 	  src tests $(wildcard bench examples) && echo "cppcheck: no findings"

@@ -1,37 +1,62 @@
 #!/usr/bin/env bash
 # Checks that the tools a make target needs are installed, and names the Debian package of each
 # one that is missing.
-#   tools/check-deps.sh [--install] run|test|fuzz|bench|coverage
-# With --install, running as root, the missing packages are installed with apt-get instead.
+#   tools/check-deps.sh [--install] [--optional] GOAL...
+# GOAL is one of the goals below (make help lists the targets that use them); with several, the
+# tools of all of them are checked. With --install, running as root, the missing packages are
+# installed with apt-get instead. With --optional the goal is a part that make test may skip: a
+# missing tool is reported as the reason for the skip (and recorded in $LISTA_SKIPPED when make
+# test set it), and the status is 1 so that the caller skips the part.
 set -u
-install=0
-if [ "${1:-}" = --install ]; then install=1; shift; fi
-goal=${1:-test}
+install=0 optional=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --install) install=1 ;;
+    --optional) optional=1 ;;
+    *) break ;;
+  esac
+  shift
+done
+[ $# -gt 0 ] || set -- test
 
 # "what to look for" "Debian package": a command name, a path that must exist, or clang-rt:NAME
 # for one of clang's sanitizer or fuzzer runtimes.
-needs_run=("cmake cmake" "make make" "g++ g++")
-needs_test=("${needs_run[@]}" "clang++ clang" "valgrind valgrind" "clang-format clang-format"
-  "cppcheck cppcheck" "pkg-config pkg-config"
-  "/usr/include/gtest/gtest.h libgtest-dev" "/usr/include/benchmark/benchmark.h libbenchmark-dev"
-  "clang-rt:asan libclang-rt-dev"
-  "clang-rt:fuzzer libclang-rt-dev")
-needs_bench=("${needs_run[@]}" "/usr/include/benchmark/benchmark.h libbenchmark-dev")
-needs_fuzz=("clang++ clang" "clang-rt:fuzzer libclang-rt-dev")
-needs_coverage=("${needs_test[@]}" "llvm-profdata llvm" "llvm-cov llvm")
+build=("cmake cmake" "make make")
+gtest=("/usr/include/gtest/gtest.h libgtest-dev")
+gbench=("/usr/include/benchmark/benchmark.h libbenchmark-dev")
+gxx=("g++ g++")
+clang=("clang clang" "clang++ clang")
+needs_for() {
+  case $1 in
+    run) needs+=("${build[@]}" "${gxx[@]}") ;;
+    format) needs+=("clang-format clang-format") ;;
+    cppcheck) needs+=("cppcheck cppcheck") ;;
+    gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind"
+      "pkg-config pkg-config") ;;
+    standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}") ;;
+    sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "clang-rt:asan libclang-rt-dev"
+      "clang-rt:ubsan_standalone libclang-rt-dev") ;;
+    fuzz) needs+=("${build[@]}" "${clang[@]}" "clang-rt:fuzzer libclang-rt-dev") ;;
+    coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "llvm-profdata llvm"
+      "llvm-cov llvm" "clang-rt:profile libclang-rt-dev") ;;
+    bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" "valgrind valgrind") ;;
+    mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}"
+      "valgrind valgrind" "pkg-config pkg-config") ;;
+    # Everything make test runs but its optional parts, which check for themselves.
+    test) for goal in format cppcheck gcc standards sanitize; do needs_for $goal; done ;;
+    # What CI installs: make test with every optional part.
+    ci) for goal in test fuzz; do needs_for $goal; done ;;
+    *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;
+  esac
+}
+needs=()
+for goal in "$@"; do needs_for "$goal"; done
 
-case $goal in
-  run) needs=("${needs_run[@]}") ;;
-  test) needs=("${needs_test[@]}") ;;
-  bench) needs=("${needs_bench[@]}") ;;
-  fuzz) needs=("${needs_fuzz[@]}") ;;
-  coverage) needs=("${needs_coverage[@]}") ;;
-  *) echo "check-deps: unknown goal '$goal'" >&2; exit 2 ;;
-esac
-
-missing=()
+missing=() seen=" " why=""
 for entry in "${needs[@]}"; do
   what=${entry% *} package=${entry##* }
+  case $seen in *" $what "*) continue ;; esac
+  seen="$seen$what "
   case $what in
     /*) [ -e "$what" ] && continue ;;
     clang-rt:*)
@@ -40,16 +65,24 @@ for entry in "${needs[@]}"; do
       what="clang's ${what#clang-rt:} runtime" ;;
     *) command -v "$what" >/dev/null 2>&1 && continue ;;
   esac
-  echo "check-deps: '$what' is missing; it comes with the Debian package $package" >&2
+  [ "$optional" -eq 1 ] || echo "check-deps: '$what' is missing; it comes with the Debian package $package" >&2
   missing+=("$package")
+  why="${why:+$why, }$what"
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 packages=$(printf '%s\n' "${missing[@]}" | sort -u | tr '\n' ' ')
+packages=${packages% }
 if [ "$install" -eq 1 ] && [ "$(id -u)" -eq 0 ]; then
   echo "check-deps: installing $packages" >&2
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $packages && exit 0
   echo "check-deps: apt-get could not install $packages" >&2
+  exit 1
+fi
+if [ "$optional" -eq 1 ]; then
+  why="$why missing (Debian packages: $packages)"
+  echo "$*: skipped, $why"
+  [ -n "${LISTA_SKIPPED:-}" ] && echo "$*: $why" >>"$LISTA_SKIPPED"
   exit 1
 fi
 echo "check-deps: install them with: sudo apt-get install $packages" >&2
