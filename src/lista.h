@@ -25,45 +25,54 @@ extern "C" {
 typedef struct lista Lista;
 
 /*
- * Creates an empty list for records of TAMANHO_TIPO bytes each. The size is not validated: a
+ * The prototypes name no parameters, so that no macro of the including program can clash with a
+ * parameter name; each comment says which argument is which.
+ */
+
+/*
+ * Creates an empty list for records of the given byte size each. The size is not validated: a
  * size the heap cannot satisfy only makes later insertions fail. Returns the new list, which the
  * caller releases with liberaLista, or null when memory for it cannot be had.
  */
-Lista *criaLista(int TAMANHO_TIPO);
+Lista *criaLista(int);
 
 /*
- * Releases the list and every record copy it holds. A null li does nothing. The handle is dead
+ * Releases the list and every record copy it holds. A null list does nothing. The handle is dead
  * afterwards and must not be passed again.
  */
-void liberaLista(Lista *li);
+void liberaLista(Lista *);
 
 /*
- * Finds the first entry whose key equals chave and copies its record, exactly TAMANHO_TIPO bytes,
- * into the caller's buffer dados. Returns 1 when the key was found; 0 when it was not, or when li
- * or dados is null, and then dados is not touched. The list is not changed.
+ * Arguments: the list, a key, the caller's buffer. Finds the first entry with that key and copies
+ * its record, exactly the list's record size in bytes, into the buffer. Returns 1 when the key
+ * was found; 0 when it was not, or when the list or the buffer is null, and then the buffer is
+ * not touched. The list is not changed.
  */
-int buscaLista(const Lista *li, int chave, void *dados);
+int buscaLista(const Lista *, int, void *);
 
 /*
- * Inserts a copy of the TAMANHO_TIPO bytes at dados under chave, in front of every entry whose
- * key is greater than or equal to chave. The caller keeps dados. Returns 1 on success; 0 when li
- * or dados is null, when the list already holds 100 entries, or when the copy cannot be
- * allocated, and then the list is exactly as it was and no memory is kept.
+ * Arguments: the list, a key, the caller's record. Inserts a copy of the record, the list's
+ * record size in bytes, under the key, in front of every entry whose key is greater than or
+ * equal to it. The caller keeps its record. Returns 1 on success; 0 when the list or the record
+ * is null, when the list already holds 100 entries, or when the copy cannot be allocated, and
+ * then the list is exactly as it was and no memory is kept.
  */
-int insereLista(Lista *li, int chave, const void *dados);
+int insereLista(Lista *, int, const void *);
 
 /*
- * Removes the first entry whose key equals chave and frees its record copy. Returns 1 when an
- * entry was removed; 0 when none has that key or li is null.
+ * Arguments: the list, a key. Removes the first entry with that key and frees its record copy.
+ * Returns 1 when an entry was removed; 0 when none has that key or the list is null.
  */
-int removeLista(Lista *li, int chave);
+int removeLista(Lista *, int);
 
 /*
- * For every entry in key order writes "Chave: <key>" and a newline to standard output, then calls
- * formato_impressao with the list's own stored copy of the record, which the function borrows
- * for that call only. A null li or a null formato_impressao writes nothing.
+ * Arguments: the list, a printing function. For every entry in key order writes "Chave: <key>"
+ * and a newline to standard output, then calls the printing function with the list's own stored
+ * copy of the record, which the function borrows for that call only. A null list or a null
+ * printing function writes nothing. The count of entries is read again after every call, so a
+ * printing function that changes the list changes the walk; lista(3) says exactly how.
  */
-void imprimeLista(Lista *li, void (*formato_impressao)(void *));
+void imprimeLista(Lista *, void (*)(void *));
 
 #ifdef __cplusplus
 } /* extern "C" */
