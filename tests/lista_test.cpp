@@ -394,6 +394,99 @@ TEST(Printing, FollowsChangesThePrintingFunctionMakes) {
   }
 }
 
+// The walk's index goes up by one after every entry and the count is read again, so a change made
+// by the printing function shifts what the following steps see. The list holds 10, 20, 30, 40
+// (serials 0 to 3); the printing function acts once, while the walk is at 20. Each line printed
+// is the key and, in brackets, the serial of the record the printing function got.
+struct CasoDoPercurso {
+  const char *nome;
+  void (*acao)(Lista *);
+  const char *saida;
+};
+
+void PrintTo(const CasoDoPercurso &caso, std::ostream *os) {
+  *os << caso.nome;
+}
+
+class MudancaNoPercurso : public ::testing::TestWithParam<CasoDoPercurso> {};
+
+Lista *g_percorrida = nullptr;
+const CasoDoPercurso *g_caso = nullptr;
+
+void insereNova(Lista *li, int chave) {
+  const Registro r = registro(chave, 9);
+  ASSERT_EQ(insereLista(li, chave, &r), 1);
+}
+
+TEST_P(MudancaNoPercurso, ShiftsTheFollowingSteps) {
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), {10, 20, 30, 40});
+  g_percorrida = li.get();
+  g_caso = &GetParam();
+  const std::string saida = capturaSaida([&] {
+    imprimeLista(li.get(), [](void *info) {
+      const Registro *r = static_cast<const Registro *>(info);
+      std::printf("[%d]\n", r->serie);
+      if (g_caso != nullptr && g_caso->acao != nullptr && r->chave == 20 && r->serie == 1) {
+        void (*acao)(Lista *) = g_caso->acao;
+        g_caso = nullptr;  // once only: the record seen twice must not act again
+        acao(g_percorrida);
+      }
+    });
+  });
+  EXPECT_EQ(saida, GetParam().saida);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MudancaNoPercurso,
+    ::testing::Values(
+        CasoDoPercurso{"nothing", nullptr,
+                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 30\n[2]\nChave: 40\n[3]\n"},
+        // 30 moves down into the index just shown and is skipped.
+        CasoDoPercurso{"remove the current entry", [](Lista *l) { removeLista(l, 20); },
+                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 40\n[3]\n"},
+        CasoDoPercurso{"remove an earlier entry", [](Lista *l) { removeLista(l, 10); },
+                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 40\n[3]\n"},
+        // A removed later entry is simply not shown; nothing else is skipped.
+        CasoDoPercurso{"remove the next entry", [](Lista *l) { removeLista(l, 30); },
+                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 40\n[3]\n"},
+        CasoDoPercurso{"remove the last entry", [](Lista *l) { removeLista(l, 40); },
+                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 30\n[2]\n"},
+        // 20 moves up into the next index and is shown again; the new entry is not shown.
+        CasoDoPercurso{"insert before the current entry", [](Lista *l) { insereNova(l, 5); },
+                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 20\n[1]\nChave: 30\n[2]\n"
+                       "Chave: 40\n[3]\n"},
+        // An equal key goes in front of the current entry, so the same happens.
+        CasoDoPercurso{"insert the current key", [](Lista *l) { insereNova(l, 20); },
+                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 20\n[1]\nChave: 30\n[2]\n"
+                       "Chave: 40\n[3]\n"},
+        CasoDoPercurso{"insert right after the current entry", [](Lista *l) { insereNova(l, 25); },
+                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 25\n[9]\nChave: 30\n[2]\n"
+                       "Chave: 40\n[3]\n"},
+        CasoDoPercurso{"insert after the last entry", [](Lista *l) { insereNova(l, 99); },
+                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 30\n[2]\nChave: 40\n[3]\n"
+                       "Chave: 99\n[9]\n"}));
+
+// A printing function that inserts before the current entry at every call sees that entry again
+// at every step; the walk ends once the list is full and the insertions are refused.
+TEST(Printing, InsertingBeforeTheCurrentEntryEveryTimeEndsWhenTheListIsFull) {
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), {10});
+  g_percorrida = li.get();
+  const std::string saida = capturaSaida([&] {
+    imprimeLista(li.get(), [](void *) {
+      const Registro r = registro(0, 9);
+      insereLista(g_percorrida, 0, &r);
+    });
+  });
+  std::string esperada;
+  for (int i = 0; i < kCapacidade; ++i) esperada += "Chave: 10\n";
+  EXPECT_EQ(saida, esperada);
+  std::vector<std::pair<int, int>> pares(kCapacidade - 1, {0, 9});
+  pares.push_back({10, 0});
+  EXPECT_EQ(conteudo(li.get()), esperado(pares));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Null arguments are refused without touching anything.
 
