@@ -22,9 +22,12 @@
 #include <stdio.h>
 
 static int chamadas = 0;
+static int visto = 0;
 
-static void conta(void *registro_guardado) {
-  if (registro_guardado != NULL) ++chamadas;
+static void guarda(void *registro_guardado) {
+  const int *valor_guardado = (const int *)registro_guardado;
+  visto = *valor_guardado;
+  ++chamadas;
 }
 
 int main(void) {
@@ -35,8 +38,8 @@ int main(void) {
   if (l == NULL) return 1;
   if (insereLista(l, TAMANHO_TIPO, &valor) != 1) ++falhas;
   if (buscaLista(l, TAMANHO_TIPO, &lido) != 1 || lido != 42) ++falhas;
-  imprimeLista(l, conta);
-  if (chamadas != 1) ++falhas;
+  imprimeLista(l, guarda);
+  if (chamadas != 1 || visto != 42) ++falhas;
   if (removeLista(l, TAMANHO_TIPO) != 1 || removeLista(l, TAMANHO_TIPO) != 0) ++falhas;
   liberaLista(l);
   if (falhas != 0) fprintf(stderr, "c_macros: %d checks failed\n", falhas);

@@ -421,8 +421,9 @@ void insereNova(Lista *li, int chave) {
 TEST_P(MudancaNoPercurso, ShiftsTheFollowingSteps) {
   ListaPtr li = novaLista();
   insereTodas(li.get(), {10, 20, 30, 40});
+  const CasoDoPercurso &caso = GetParam();
   g_percorrida = li.get();
-  g_caso = &GetParam();
+  g_caso = &caso;
   const std::string saida = capturaSaida([&] {
     imprimeLista(li.get(), [](void *info) {
       const Registro *r = static_cast<const Registro *>(info);
@@ -434,7 +435,8 @@ TEST_P(MudancaNoPercurso, ShiftsTheFollowingSteps) {
       }
     });
   });
-  EXPECT_EQ(saida, GetParam().saida);
+  g_percorrida = nullptr;
+  EXPECT_EQ(saida, caso.saida);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -479,6 +481,7 @@ TEST(Printing, InsertingBeforeTheCurrentEntryEveryTimeEndsWhenTheListIsFull) {
       insereLista(g_percorrida, 0, &r);
     });
   });
+  g_percorrida = nullptr;
   std::string esperada;
   for (int i = 0; i < kCapacidade; ++i) esperada += "Chave: 10\n";
   EXPECT_EQ(saida, esperada);
