@@ -26,16 +26,18 @@ gtest=("/usr/include/gtest/gtest.h libgtest-dev")
 gbench=("/usr/include/benchmark/benchmark.h libbenchmark-dev")
 gxx=("g++ g++")
 clang=("clang clang" "clang++ clang")
+# The manual page's tests: its lint, and man finding it after an install.
+manual=("mandoc mandoc" "man man-db" "col bsdextrautils")
 needs_for() {
   case $1 in
     run) needs+=("${build[@]}" "${gxx[@]}") ;;
     format) needs+=("clang-format clang-format") ;;
     cppcheck) needs+=("cppcheck cppcheck") ;;
     gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config") ;;
+      "pkg-config pkg-config" "${manual[@]}") ;;
     standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}") ;;
     sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "clang-rt:asan libclang-rt-dev"
-      "clang-rt:ubsan_standalone libclang-rt-dev") ;;
+      "clang-rt:ubsan_standalone libclang-rt-dev" "${manual[@]}") ;;
     fuzz) needs+=("${build[@]}" "${clang[@]}" "clang-rt:fuzzer libclang-rt-dev") ;;
     coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "llvm-profdata llvm"
       "llvm-cov llvm" "clang-rt:profile libclang-rt-dev") ;;
