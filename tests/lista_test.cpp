@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -231,6 +233,64 @@ TEST_P(TamanhoDoRegistro, EachInsertionTakesOneBlockOfTheRecordSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TamanhoDoRegistro, ::testing::Values(1, 3, 16, 57, 4096));
+
+// A size of 0 makes empty records: each insertion asks the heap for 0 bytes, and succeeds exactly
+// when this C library's malloc(0) gives a block; a search then copies nothing.
+TEST(TamanhoDoRegistro, ZeroMakesEmptyRecordsWhereMallocOfZeroGivesABlock) {
+  void *sonda = std::malloc(0);
+  const int resultado = sonda != nullptr ? 1 : 0;
+  std::free(sonda);
+
+  ListaPtr li = novaLista(0);
+  ASSERT_NE(li, nullptr);
+  const unsigned char nada = 0;
+  for (int chave : {2, 1}) {
+    alloc_fail::disarm();
+    EXPECT_EQ(insereLista(li.get(), chave, &nada), resultado) << chave;
+    EXPECT_EQ(alloc_fail::lastRequestSize(), 0u);
+  }
+  unsigned char buffer[4] = {0xAB, 0xAB, 0xAB, 0xAB};
+  EXPECT_EQ(buscaLista(li.get(), 1, buffer), resultado);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(buffer), sizeof buffer),
+            std::string(sizeof buffer, '\xAB'));
+  const std::vector<Entrada> vazias = {{1, ""}, {2, ""}};
+  EXPECT_EQ(conteudo(li.get(), 0), resultado == 1 ? vazias : std::vector<Entrada>{});
+}
+
+// A negative size becomes a request larger than any heap may serve (above PTRDIFF_MAX, which the
+// C library refuses), so every insertion fails and the list stays empty. AddressSanitizer aborts
+// on such a request instead of refusing it, so under it the request is refused by the wrappers.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LISTA_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define LISTA_TEST_ASAN 1
+#endif
+
+TEST(TamanhoDoRegistro, ANegativeSizeMakesEveryInsertionFail) {
+  for (int tamanho : {-1, -48, INT_MIN}) {
+    ListaPtr li = novaLista(tamanho);
+    ASSERT_NE(li, nullptr) << tamanho;
+    const Registro r = registro(5, 0);
+    const long antes = alloc_fail::liveBlocks();
+#ifdef LISTA_TEST_ASAN
+    alloc_fail::refuseNth(1);
+#else
+    alloc_fail::disarm();
+#endif
+    EXPECT_EQ(insereLista(li.get(), 5, &r), 0) << tamanho;
+    EXPECT_EQ(alloc_fail::requests(), 1) << tamanho;
+    EXPECT_EQ(alloc_fail::lastRequestSize(), static_cast<std::size_t>(tamanho)) << tamanho;
+    EXPECT_GT(alloc_fail::lastRequestSize(), static_cast<std::size_t>(PTRDIFF_MAX)) << tamanho;
+    alloc_fail::disarm();
+    EXPECT_EQ(alloc_fail::liveBlocks(), antes) << tamanho;
+    Registro achado = registro(0, 0);
+    EXPECT_EQ(buscaLista(li.get(), 5, &achado), 0) << tamanho;
+    EXPECT_TRUE(conteudo(li.get(), 0).empty()) << tamanho;
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Every position, in lists whose lengths sit around the scan's group size of 8 entries.
