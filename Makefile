@@ -18,10 +18,10 @@ build = $(CMAKE) --build --preset $(1) -j$(JOBS)
 ctest = ctest --preset $(1) -j$(JOBS)
 
 # The parts of make test, in the order they run; tools/run-parts.sh ends with the verdict.
-TEST_PARTS = deps format-check cppcheck test-standards test-sanitize test-fuzz test-gcc
+TEST_PARTS = deps format-check cppcheck test-standards test-sanitize test-fuzz test-gcc test-shared
 
 .PHONY: help run test deps format format-check cppcheck test-gcc test-sanitize test-standards \
-  test-fuzz fuzz coverage bench mutants clean
+  test-fuzz test-shared fuzz coverage bench mutants abi-baseline clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"
@@ -33,10 +33,12 @@ help:
 	@echo "  test-sanitize   * the tests under clang++ with AddressSanitizer and UBSan"
 	@echo "  test-fuzz       * the fuzz corpus and a short fuzzing run (skipped without libFuzzer)"
 	@echo "  test-gcc        * the tests under g++, the demonstration also under valgrind"
+	@echo "  test-shared     * the shared library: its exports, its ABI against abi/, the tests"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
 	@echo "make bench      the list against the standard containers: time, heap bytes, instructions"
 	@echo "make mutants    break the container on purpose and check that the tests fail"
+	@echo "make abi-baseline  regenerate abi/liblista.so.N.abi after a deliberate ABI change"
 	@echo "make format     reformat every C and C++ file with .clang-format"
 	@echo "make clean      remove build/"
 	@echo "Builds are CMake presets (cmake --list-presets); JOBS=N sets their parallelism."
@@ -58,6 +60,18 @@ test-gcc:
 	$(call configure,gcc)
 	$(call build,gcc)
 	$(call ctest,gcc)
+
+# The shared library: its exports and symbol versions, its ABI against the committed baseline,
+# and the demonstration and the C clients linked against it.
+test-shared:
+	@tools/check-deps.sh shared
+	$(call configure,gcc-shared)
+	$(call build,gcc-shared)
+	$(call ctest,gcc-shared)
+
+# Regenerates the ABI baseline; CONTRIBUTING.md says when.
+abi-baseline:
+	@tools/abi-baseline.sh
 
 test-sanitize:
 	@tools/check-deps.sh sanitize

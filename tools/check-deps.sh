@@ -26,6 +26,8 @@ gtest=("/usr/include/gtest/gtest.h libgtest-dev")
 gbench=("/usr/include/benchmark/benchmark.h libbenchmark-dev")
 gxx=("g++ g++")
 clang=("clang clang" "clang++ clang")
+# What the exports checks read the libraries with.
+binutils=("nm binutils" "readelf binutils")
 # The manual page's tests: its lint, and man finding it after an install.
 manual=("mandoc mandoc" "man man-db" "col bsdextrautils")
 needs_for() {
@@ -34,7 +36,10 @@ needs_for() {
     format) needs+=("clang-format clang-format") ;;
     cppcheck) needs+=("cppcheck cppcheck") ;;
     gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config" "${manual[@]}") ;;
+      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}") ;;
+    shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind" "${binutils[@]}"
+      "abidiff abigail-tools" "${manual[@]}") ;;
+    abi) needs+=("${build[@]}" "${gxx[@]}" "${binutils[@]}" "abidw abigail-tools") ;;
     standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}") ;;
     sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "clang-rt:asan libclang-rt-dev"
       "clang-rt:ubsan_standalone libclang-rt-dev" "${manual[@]}") ;;
@@ -42,10 +47,10 @@ needs_for() {
     coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "llvm-profdata llvm"
       "llvm-cov llvm" "clang-rt:profile libclang-rt-dev") ;;
     bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" "valgrind valgrind") ;;
-    mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}"
+    mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config") ;;
     # Everything make test runs but its optional parts, which check for themselves.
-    test) for goal in format cppcheck gcc standards sanitize; do needs_for $goal; done ;;
+    test) for goal in format cppcheck gcc shared standards sanitize; do needs_for $goal; done ;;
     # What CI installs: make test with every optional part.
     ci) for goal in test fuzz; do needs_for $goal; done ;;
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;

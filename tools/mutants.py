@@ -65,6 +65,10 @@ MUTANTS = [
     ("printing keeps the count it started with",
      "for (int i = 0; i < li->qtd; ++i) {\n    std::printf",
      "for (int i = 0, n = li->qtd; i < n; ++i) {\n    std::printf"),
+    ("a helper left outside the file's own namespace",
+     "}  // namespace\n\nLista *criaLista",
+     "}  // namespace\n\nint posicaoNaLista(const lista *li, int chave) {\n"
+     "  return posicaoDaChave(li, chave);\n}\n\nLista *criaLista"),
     ("printing passes a duplicate",
      "    formato_impressao(li->dados[i].info);",
      "    void *copia = std::malloc(tamanhoRegistro(li));\n"

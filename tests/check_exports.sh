@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Checks what the built library offers to the programs that link it.
+#   check_exports.sh static ARCHIVE FUNCTION...
+#     the archive defines exactly these global symbols, so that no helper of the library can
+#     clash with a symbol of the program it is linked into;
+#   check_exports.sh shared LIBRARY SONAME VERSION_NODE FUNCTION...
+#     the library's soname is SONAME; it exports exactly these functions, each as the default
+#     version FUNCTION@@VERSION_NODE; the only library it needs is libc.so.6.
+set -u
+kind=$1 lib=$2
+shift 2
+[ -f "$lib" ] || { echo "no library at $lib"; exit 1; }
+ok=1
+
+# same WHAT EXPECTED ACTUAL: both are sorted lists, one item a line.
+same() {
+  if [ "$2" != "$3" ]; then
+    echo "$1 differ (< expected, > found):"
+    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | grep '^[<>]'
+    ok=0
+  fi
+}
+
+case $kind in
+  static)
+    expected=$(printf '%s\n' "$@" | sort)
+    # nm prints "VALUE TYPE NAME" for each defined global symbol of each member.
+    actual=$(nm -g --defined-only "$lib" | awk 'NF == 3 { print $3 }' | sort)
+    same "the archive's global symbols" "$expected" "$actual"
+    ;;
+  shared)
+    soname=$1 node=$2
+    shift 2
+    expected=$(printf "%s@@$node\n" "$@" | sort)
+    # Version nodes themselves are listed as absolute symbols without a version: not exports.
+    actual=$(nm -D --defined-only "$lib" | awk '!($2 == "A" && $3 !~ /@/) { print $3 }' | sort)
+    same "the exported symbols" "$expected" "$actual"
+    found_soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+    same "the sonames" "$soname" "$found_soname"
+    needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)
+    same "the libraries needed" "libc.so.6" "$needed"
+    ;;
+  *) echo "check_exports: unknown kind '$kind'"; exit 2 ;;
+esac
+
+if [ "$ok" -eq 1 ]; then echo "$lib: $kind library, exports as expected: $*"; exit 0; fi
+exit 1
