@@ -24,8 +24,10 @@ same() {
 case $kind in
   static)
     expected=$(printf '%s\n' "$@" | sort)
-    # nm prints "VALUE TYPE NAME" for each defined global symbol of each member.
-    actual=$(nm -g --defined-only "$lib" | awk 'NF == 3 { print $3 }' | sort)
+    # nm prints "VALUE TYPE NAME" for each defined global symbol of each member. Weak objects
+    # (type V) are left out: they are data that instrumentation adds, such as the type descriptors
+    # of UBSan or the records of coverage, which merge with the program's own and cannot clash.
+    actual=$(nm -g --defined-only "$lib" | awk 'NF == 3 && $2 != "V" { print $3 }' | sort)
     same "the archive's global symbols" "$expected" "$actual"
     ;;
   shared)
