@@ -11,6 +11,10 @@
 //
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
+//
+// Unless NDEBUG is defined, every operation checks the list's invariants on entry and every change
+// checks them again before it returns; the first broken one stops the program with a line on
+// standard error that names it. Release builds (NDEBUG) contain none of this.
 
 #include "lista.h"
 
@@ -40,7 +44,7 @@ struct lista {
 
 namespace {
 
-// The byte size of one record of li. A negative size becomes a request no heap can satisfy.
+// The byte size of one record of li. Insertion refuses a negative size before it gets here.
 std::size_t tamanhoRegistro(const lista *li) {
   return static_cast<std::size_t>(li->TAMANHO_TIPO);
 }
@@ -76,6 +80,40 @@ void moveCauda(lista *li, int de, int para) {
   }
 }
 
+#ifndef NDEBUG
+// The first invariant li does not hold, or null when it holds them all; *onde is set to the index
+// of the entry concerned, or -1 for the count. The search for shared record copies takes up to
+// 4,950 pointer comparisons for a full list, which a debug build can afford.
+const char *invarianteQuebrada(const lista *li, int *onde) {
+  *onde = -1;
+  if (li->qtd < 0 || li->qtd > MAX_ITENS) return "the count is not between 0 and 100";
+  for (int i = 0; i < li->qtd; ++i) {
+    *onde = i;
+    if (li->dados[i].info == nullptr) return "an entry in use holds no record copy";
+    if (i > 0 && li->dados[i].chave < li->dados[i - 1].chave)
+      return "a key is below the one before";
+    for (int j = 0; j < i; ++j) {
+      if (li->dados[j].info == li->dados[i].info) return "two entries share one record copy";
+    }
+  }
+  return nullptr;
+}
+
+// Stops the program when li breaks an invariant, naming it and the operation that found it. The
+// failure path is this one call, which only a broken list ever reaches.
+void confereInvariantes(const lista *li, const char *operacao) {
+  int onde = 0;
+  const char *quebra = invarianteQuebrada(li, &onde);
+  if (quebra == nullptr) return;
+  std::fprintf(stderr, "lista: %s: list %p, %d entries, entry %d: %s\n", operacao,
+               static_cast<const void *>(li), li->qtd, onde, quebra);
+  std::abort();
+}
+#define LISTA_CONFERE(li, operacao) confereInvariantes(li, operacao)
+#else
+#define LISTA_CONFERE(li, operacao) static_cast<void>(0)
+#endif
+
 }  // namespace
 
 Lista *criaLista(int TAMANHO_TIPO) {
@@ -84,17 +122,20 @@ Lista *criaLista(int TAMANHO_TIPO) {
   if (li == nullptr) return nullptr;
   li->qtd = 0;
   li->TAMANHO_TIPO = TAMANHO_TIPO;
+  LISTA_CONFERE(li, "criaLista");
   return li;
 }
 
 void liberaLista(Lista *li) {
   if (li == nullptr) return;
+  LISTA_CONFERE(li, "liberaLista");
   for (int i = 0; i < li->qtd; ++i) std::free(li->dados[i].info);
   std::free(li);
 }
 
 int buscaLista(const Lista *li, int chave, void *dados) {
   if (li == nullptr || dados == nullptr) return 0;
+  LISTA_CONFERE(li, "buscaLista");
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li));
@@ -103,6 +144,9 @@ int buscaLista(const Lista *li, int chave, void *dados) {
 
 int insereLista(Lista *li, int chave, const void *dados) {
   if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;
+  LISTA_CONFERE(li, "insereLista");
+  // criaLista keeps any size, but no block of a negative size exists: refuse without asking.
+  if (li->TAMANHO_TIPO < 0) return 0;
   void *novo = std::malloc(tamanhoRegistro(li));
   if (novo == nullptr) return 0;
   std::memcpy(novo, dados, tamanhoRegistro(li));
@@ -112,21 +156,25 @@ int insereLista(Lista *li, int chave, const void *dados) {
   li->dados[i].chave = chave;
   li->dados[i].info = novo;
   ++li->qtd;
+  LISTA_CONFERE(li, "insereLista");
   return 1;
 }
 
 int removeLista(Lista *li, int chave) {
   if (li == nullptr) return 0;
+  LISTA_CONFERE(li, "removeLista");
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   std::free(li->dados[i].info);
   moveCauda(li, i + 1, i);
   --li->qtd;
+  LISTA_CONFERE(li, "removeLista");
   return 1;
 }
 
 void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
   if (li == nullptr || formato_impressao == nullptr) return;
+  LISTA_CONFERE(li, "imprimeLista");
   // The count is read again after every entry, since the printing function may change the list.
   for (int i = 0; i < li->qtd; ++i) {
     std::printf("Chave: %d\n", li->dados[i].chave);

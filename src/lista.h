@@ -10,7 +10,8 @@
  * Operations that can fail return 1 for success and 0 for failure; the reason (a null argument,
  * a full list, a refused allocation, a missing key) is not told apart, and nothing is printed on
  * failure. Every operation accepts a null handle. A list is used from one thread at a time; the
- * module has no global state.
+ * module has no global state. Built without NDEBUG, the library checks the list's invariants in
+ * every operation and stops the program with a message on standard error at the first broken one.
  *
  * The header is plain C99 and C++; the functions have C linkage.
  */
@@ -30,9 +31,13 @@ typedef struct lista Lista;
  */
 
 /*
- * Creates an empty list for records of the given byte size each. The size is not validated: a
- * size the heap cannot satisfy only makes later insertions fail. Returns the new list, which the
- * caller releases with liberaLista, or null when memory for it cannot be had.
+ * Creates an empty list for records of the given byte size each. Any size is accepted here; it
+ * only decides what later insertions do. With a negative size every insertion returns 0 without
+ * asking the heap for memory. With a size of 0 the records are empty: an insertion succeeds when
+ * the heap gives a block for a request of 0 bytes (the GNU C library does) and returns 0 when it
+ * gives null, and a search that finds its key copies nothing. A size the heap cannot satisfy makes
+ * insertions return 0. Returns the new list, which the caller releases with liberaLista, or null
+ * when memory for it cannot be had.
  */
 Lista *criaLista(int);
 
@@ -54,8 +59,8 @@ int buscaLista(const Lista *, int, void *);
  * Arguments: the list, a key, the caller's record. Inserts a copy of the record, the list's
  * record size in bytes, under the key, in front of every entry whose key is greater than or
  * equal to it. The caller keeps its record. Returns 1 on success; 0 when the list or the record
- * is null, when the list already holds 100 entries, or when the copy cannot be allocated, and
- * then the list is exactly as it was and no memory is kept.
+ * is null, when the list already holds 100 entries, when its record size is negative, or when the
+ * copy cannot be allocated, and then the list is exactly as it was and no memory is kept.
  */
 int insereLista(Lista *, int, const void *);
 
