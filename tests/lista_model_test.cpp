@@ -112,6 +112,77 @@ TEST(Exhaustive, EverySequenceOfUpToFourOperationsNearCapacity) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The extremes of int in lists longer than one scan group of 8 entries. Each extreme stands at
+// the positions around every group boundary, among keys that run from INT_MIN to INT_MAX, so a
+// scan that subtracts keys or compares them as unsigned anywhere goes wrong. Then every extreme is
+// searched, inserted and removed again.
+
+constexpr int kExtremos[] = {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX - 1, INT_MAX};
+
+// n ascending keys with k at position p: before it a ramp from INT_MIN to just below k, after it
+// one from just above k to INT_MAX (equal keys where a ramp has no room, as below INT_MIN).
+std::vector<int> rampaCom(int n, int p, int k) {
+  const std::int64_t abaixo = k == INT_MIN ? k : std::int64_t{k} - 1;
+  const std::int64_t acima = k == INT_MAX ? k : std::int64_t{k} + 1;
+  std::vector<int> chaves;
+  for (int j = 0; j < n; ++j) {
+    std::int64_t chave = k;
+    if (j < p) {
+      chave = p == 1 ? abaixo : INT_MIN + (abaixo - INT_MIN) * j / (p - 1);
+    } else if (j > p) {
+      const int resto = n - 1 - p;
+      chave = resto == 1 ? acima : acima + (INT_MAX - acima) * (j - p - 1) / (resto - 1);
+    }
+    chaves.push_back(static_cast<int>(chave));
+  }
+  return chaves;
+}
+
+// The positions next to a group boundary (0, 1, 7, 8, 9, 15, 16, 17, ...) and the last two.
+std::vector<int> posicoesDeFronteira(int n) {
+  std::vector<int> posicoes;
+  for (int p = 0; p < n; ++p) {
+    if (p % 8 == 0 || p % 8 == 1 || p % 8 == 7 || p >= n - 2) posicoes.push_back(p);
+  }
+  return posicoes;
+}
+
+class ChavesExtremas : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChavesExtremas, AgreeWithTheModelAtEveryGroupBoundary) {
+  const int n = GetParam();
+  for (int k : kExtremos) {
+    for (int p : posicoesDeFronteira(n)) {
+      SCOPED_TRACE("length " + std::to_string(n) + ", key " + std::to_string(k) + " at " +
+                   std::to_string(p));
+      const std::vector<int> chaves = rampaCom(n, p, k);
+      ASSERT_TRUE(std::is_sorted(chaves.begin(), chaves.end()));
+      Par par;
+      ASSERT_TRUE(par.valido());
+      // Inserted in a scrambled order (7919 is prime, so this visits every index once).
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(par.insere(chaves[static_cast<std::size_t>(i * 7919 % n)]), "");
+      }
+      ASSERT_EQ(par.confere(), "");
+      for (int x : kExtremos) {
+        ASSERT_EQ(par.busca(x), "") << x;
+        if (n == static_cast<int>(lista_model::Modelo::kCapacidade)) continue;
+        ASSERT_EQ(par.insere(x), "") << x;
+        ASSERT_EQ(par.confere(), "") << x;
+        ASSERT_EQ(par.busca(x), "") << x;
+        ASSERT_EQ(par.remove(x), "") << x;
+        ASSERT_EQ(par.confere(), "") << x;
+      }
+      ASSERT_EQ(par.remove(k), "");
+      ASSERT_EQ(par.confere(), "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ChavesExtremas,
+                         ::testing::Values(9, 16, 17, 24, 33, 64, 99, 100));
+
+// ---------------------------------------------------------------------------------------------
 // Long random sequences.
 
 // splitmix64: small, fast, and the same sequence on every platform.

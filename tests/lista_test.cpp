@@ -257,38 +257,81 @@ TEST(TamanhoDoRegistro, ZeroMakesEmptyRecordsWhereMallocOfZeroGivesABlock) {
   EXPECT_EQ(conteudo(li.get(), 0), resultado == 1 ? vazias : std::vector<Entrada>{});
 }
 
-// A negative size becomes a request larger than any heap may serve (above PTRDIFF_MAX, which the
-// C library refuses), so every insertion fails and the list stays empty. AddressSanitizer aborts
-// on such a request instead of refusing it, so under it the request is refused by the wrappers.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LISTA_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LISTA_TEST_ASAN 1
-#endif
+// Record sizes at the edges: empty records, one byte, and records of 64 KiB and more (the last
+// beyond the size from which the C library maps blocks of their own). Each record is copied in
+// and out exactly: the guard bytes on both sides of the caller's buffers stay as they were.
+class TamanhoNosLimites : public ::testing::TestWithParam<int> {};
 
-TEST(TamanhoDoRegistro, ANegativeSizeMakesEveryInsertionFail) {
+TEST_P(TamanhoNosLimites, InsertionAndSearchCopyExactlyTheRecordSize) {
+  const int tamanho = GetParam();
+  const std::size_t n = static_cast<std::size_t>(tamanho);
+  constexpr std::size_t kGuarda = 32;
+  constexpr unsigned char kByteGuarda = 0xA5;
+  // The heap decides whether a record of 0 bytes can be stored: the C library may answer a request
+  // of 0 bytes with null, and then the insertion fails. Any other size here is served.
+  void *sonda = std::malloc(n);
+  const int esperado = sonda != nullptr ? 1 : 0;
+  std::free(sonda);
+
+  ListaPtr li = novaLista(tamanho);
+  ASSERT_NE(li, nullptr);
+  // Buffers of guard, record, guard; the record of key k is the bytes (i * 7 + k) % 256.
+  auto buffer = [&] { return std::vector<unsigned char>(kGuarda + n + kGuarda, kByteGuarda); };
+  auto registroDe = [&](int chave) {
+    std::vector<unsigned char> b = buffer();
+    for (std::size_t i = 0; i < n; ++i) b[kGuarda + i] = static_cast<unsigned char>(i * 7 + chave);
+    return b;
+  };
+  const std::vector<unsigned char> vazio = buffer();
+
+  for (int chave : {2, 1, 3}) {
+    const std::vector<unsigned char> origem = registroDe(chave);
+    alloc_fail::disarm();
+    ASSERT_EQ(insereLista(li.get(), chave, origem.data() + kGuarda), esperado) << chave;
+    EXPECT_EQ(alloc_fail::requests(), 1);
+    EXPECT_EQ(alloc_fail::lastRequestSize(), n);
+  }
+  const std::vector<Entrada> guardadas = conteudo(li.get(), n);
+  ASSERT_EQ(guardadas.size(), esperado == 1 ? 3u : 0u);
+  for (std::size_t i = 0; i < guardadas.size(); ++i) {
+    const std::vector<unsigned char> origem = registroDe(static_cast<int>(i) + 1);
+    EXPECT_EQ(guardadas[i].chave, static_cast<int>(i) + 1);
+    EXPECT_EQ(guardadas[i].bytes, std::string(origem.begin() + kGuarda, origem.end() - kGuarda));
+  }
+
+  for (int chave : {1, 2, 3, 4}) {
+    std::vector<unsigned char> destino = buffer();
+    const int achou = buscaLista(li.get(), chave, destino.data() + kGuarda);
+    EXPECT_EQ(achou, chave <= 3 ? esperado : 0) << chave;
+    EXPECT_EQ(destino, achou == 1 ? registroDe(chave) : vazio) << "key " << chave;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TamanhoNosLimites,
+                         ::testing::Values(0, 1, 64 * 1024, 1024 * 1024 + 1));
+
+// A negative record size is kept by criaLista, but no record of that size exists: every insertion
+// is refused without a request to the heap (so neither the C library nor a sanitizer sees an
+// impossible one), nothing is kept, and the list stays empty.
+TEST(TamanhoDoRegistro, ANegativeSizeIsRefusedWithoutAskingTheHeap) {
   for (int tamanho : {-1, -48, INT_MIN}) {
     ListaPtr li = novaLista(tamanho);
     ASSERT_NE(li, nullptr) << tamanho;
-    const Registro r = registro(5, 0);
+    const Registro r = registro(1, 1);
     const long antes = alloc_fail::liveBlocks();
-#ifdef LISTA_TEST_ASAN
-    alloc_fail::refuseNth(1);
-#else
-    alloc_fail::disarm();
-#endif
-    EXPECT_EQ(insereLista(li.get(), 5, &r), 0) << tamanho;
-    EXPECT_EQ(alloc_fail::requests(), 1) << tamanho;
-    EXPECT_EQ(alloc_fail::lastRequestSize(), static_cast<std::size_t>(tamanho)) << tamanho;
-    EXPECT_GT(alloc_fail::lastRequestSize(), static_cast<std::size_t>(PTRDIFF_MAX)) << tamanho;
-    alloc_fail::disarm();
+    for (int chave : {1, INT_MIN, INT_MAX}) {
+      alloc_fail::disarm();
+      EXPECT_EQ(insereLista(li.get(), chave, &r), 0) << tamanho << ", key " << chave;
+      EXPECT_EQ(alloc_fail::requests(), 0) << tamanho << ", key " << chave;
+    }
     EXPECT_EQ(alloc_fail::liveBlocks(), antes) << tamanho;
-    Registro achado = registro(0, 0);
-    EXPECT_EQ(buscaLista(li.get(), 5, &achado), 0) << tamanho;
-    EXPECT_TRUE(conteudo(li.get(), 0).empty()) << tamanho;
+    unsigned char destino[sizeof(Registro)];
+    std::memset(destino, 0x3C, sizeof destino);
+    EXPECT_EQ(buscaLista(li.get(), 1, destino), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(destino), sizeof destino),
+              std::string(sizeof destino, '\x3C'));
+    EXPECT_EQ(removeLista(li.get(), 1), 0);
+    EXPECT_EQ(percorre(li.get(), 0).saida, "");
   }
 }
 
