@@ -18,10 +18,11 @@ build = $(CMAKE) --build --preset $(1) -j$(JOBS)
 ctest = ctest --preset $(1) -j$(JOBS)
 
 # The parts of make test, in the order they run; tools/run-parts.sh ends with the verdict.
-TEST_PARTS = deps format-check cppcheck test-standards test-sanitize test-fuzz test-gcc test-shared
+TEST_PARTS = deps format-check cppcheck test-standards test-sanitize test-tsan test-fuzz test-gcc \
+  test-shared
 
 .PHONY: help run test deps format format-check cppcheck test-gcc test-sanitize test-standards \
-  test-fuzz test-shared fuzz coverage bench mutants abi-baseline clean
+  test-tsan test-fuzz test-shared fuzz coverage bench mutants abi-baseline clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"
@@ -31,6 +32,7 @@ help:
 	@echo "  cppcheck        * cppcheck finds nothing"
 	@echo "  test-standards  * g++ C++20 and clang++ C++17 builds, warnings as errors"
 	@echo "  test-sanitize   * the tests under clang++ with AddressSanitizer and UBSan"
+	@echo "  test-tsan       * threads with lists of their own, under ThreadSanitizer"
 	@echo "  test-fuzz       * the fuzz corpus and a short fuzzing run (skipped without libFuzzer)"
 	@echo "  test-gcc        * the tests under g++, the demonstration also under valgrind"
 	@echo "  test-shared     * the shared library: its exports, its ABI against abi/, the tests"
@@ -78,6 +80,12 @@ test-sanitize:
 	$(call configure,clang-sanitize)
 	$(call build,clang-sanitize)
 	$(call ctest,clang-sanitize)
+
+test-tsan:
+	@tools/check-deps.sh tsan
+	$(call configure,clang-tsan)
+	$(call build,clang-tsan)
+	$(call ctest,clang-tsan)
 
 test-standards:
 	@tools/check-deps.sh standards

@@ -43,6 +43,7 @@ needs_for() {
     standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}") ;;
     sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "clang-rt:asan libclang-rt-dev"
       "clang-rt:ubsan_standalone libclang-rt-dev" "${manual[@]}") ;;
+    tsan) needs+=("${build[@]}" "${clang[@]}" "clang-rt:tsan libclang-rt-dev") ;;
     fuzz) needs+=("${build[@]}" "${clang[@]}" "clang-rt:fuzzer libclang-rt-dev") ;;
     coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "llvm-profdata llvm"
       "llvm-cov llvm" "clang-rt:profile libclang-rt-dev") ;;
@@ -50,7 +51,7 @@ needs_for() {
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config") ;;
     # Everything make test runs but its optional parts, which check for themselves.
-    test) for goal in format cppcheck gcc shared standards sanitize; do needs_for $goal; done ;;
+    test) for goal in format cppcheck gcc shared standards sanitize tsan; do needs_for $goal; done ;;
     # What CI installs: make test with every optional part.
     ci) for goal in test fuzz; do needs_for $goal; done ;;
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;
