@@ -12,16 +12,18 @@
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
 //
-// Unless NDEBUG is defined, every operation checks the list's invariants on entry and every change
-// checks them again before it returns; the first broken one stops the program with a line on
-// standard error that names it. Release builds (NDEBUG) contain none of this.
+// Unless NDEBUG is defined, every change checks the list's invariants before it returns, and the
+// operations that only read or release a list check them on entry; the first broken one stops the
+// program with a line on standard error that names it. Release builds (NDEBUG) contain none of it.
 
 #include "lista.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -82,21 +84,26 @@ void moveCauda(lista *li, int de, int para) {
 
 #ifndef NDEBUG
 // The first invariant li does not hold, or null when it holds them all; *onde is set to the index
-// of the entry concerned, or -1 for the count. The search for shared record copies takes up to
-// 4,950 pointer comparisons for a full list, which a debug build can afford.
+// of the entry concerned, or -1 for the count. Shared record copies are found by sorting the
+// pointers, which keeps a check of a full list to some 700 comparisons.
 const char *invarianteQuebrada(const lista *li, int *onde) {
   *onde = -1;
   if (li->qtd < 0 || li->qtd > MAX_ITENS) return "the count is not between 0 and 100";
+  const void *copias[MAX_ITENS];
   for (int i = 0; i < li->qtd; ++i) {
     *onde = i;
     if (li->dados[i].info == nullptr) return "an entry in use holds no record copy";
-    if (i > 0 && li->dados[i].chave < li->dados[i - 1].chave)
+    if (i > 0 && li->dados[i].chave < li->dados[i - 1].chave) {
       return "a key is below the one before";
-    for (int j = 0; j < i; ++j) {
-      if (li->dados[j].info == li->dados[i].info) return "two entries share one record copy";
     }
+    copias[i] = li->dados[i].info;
   }
-  return nullptr;
+  const void **fim = copias + li->qtd;
+  std::sort(copias, fim, std::less<const void *>());
+  const void **repetida = std::adjacent_find(copias, fim);
+  if (repetida == fim) return nullptr;
+  for (*onde = 0; li->dados[*onde].info != *repetida;) ++*onde;
+  return "two entries share one record copy";
 }
 
 // Stops the program when li breaks an invariant, naming it and the operation that found it. The
@@ -144,7 +151,6 @@ int buscaLista(const Lista *li, int chave, void *dados) {
 
 int insereLista(Lista *li, int chave, const void *dados) {
   if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;
-  LISTA_CONFERE(li, "insereLista");
   // criaLista keeps any size, but no block of a negative size exists: refuse without asking.
   if (li->TAMANHO_TIPO < 0) return 0;
   void *novo = std::malloc(tamanhoRegistro(li));
@@ -162,7 +168,6 @@ int insereLista(Lista *li, int chave, const void *dados) {
 
 int removeLista(Lista *li, int chave) {
   if (li == nullptr) return 0;
-  LISTA_CONFERE(li, "removeLista");
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   std::free(li->dados[i].info);

@@ -270,7 +270,7 @@ TEST_P(TamanhoNosLimites, InsertionAndSearchCopyExactlyTheRecordSize) {
   // The heap decides whether a record of 0 bytes can be stored: the C library may answer a request
   // of 0 bytes with null, and then the insertion fails. Any other size here is served.
   void *sonda = std::malloc(n);
-  const int esperado = sonda != nullptr ? 1 : 0;
+  const int resultado = sonda != nullptr ? 1 : 0;
   std::free(sonda);
 
   ListaPtr li = novaLista(tamanho);
@@ -287,12 +287,12 @@ TEST_P(TamanhoNosLimites, InsertionAndSearchCopyExactlyTheRecordSize) {
   for (int chave : {2, 1, 3}) {
     const std::vector<unsigned char> origem = registroDe(chave);
     alloc_fail::disarm();
-    ASSERT_EQ(insereLista(li.get(), chave, origem.data() + kGuarda), esperado) << chave;
+    ASSERT_EQ(insereLista(li.get(), chave, origem.data() + kGuarda), resultado) << chave;
     EXPECT_EQ(alloc_fail::requests(), 1);
     EXPECT_EQ(alloc_fail::lastRequestSize(), n);
   }
   const std::vector<Entrada> guardadas = conteudo(li.get(), n);
-  ASSERT_EQ(guardadas.size(), esperado == 1 ? 3u : 0u);
+  ASSERT_EQ(guardadas.size(), resultado == 1 ? 3u : 0u);
   for (std::size_t i = 0; i < guardadas.size(); ++i) {
     const std::vector<unsigned char> origem = registroDe(static_cast<int>(i) + 1);
     EXPECT_EQ(guardadas[i].chave, static_cast<int>(i) + 1);
@@ -302,7 +302,7 @@ TEST_P(TamanhoNosLimites, InsertionAndSearchCopyExactlyTheRecordSize) {
   for (int chave : {1, 2, 3, 4}) {
     std::vector<unsigned char> destino = buffer();
     const int achou = buscaLista(li.get(), chave, destino.data() + kGuarda);
-    EXPECT_EQ(achou, chave <= 3 ? esperado : 0) << chave;
+    EXPECT_EQ(achou, chave <= 3 ? resultado : 0) << chave;
     EXPECT_EQ(destino, achou == 1 ? registroDe(chave) : vazio) << "key " << chave;
   }
 }
