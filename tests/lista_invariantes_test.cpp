@@ -1,0 +1,97 @@
+// The self-check of debug builds: a list broken on purpose stops the program at the next operation,
+// with a line naming the broken invariant. Nothing in the interface can break a list, so these
+// tests write into it through a copy of its private layout, in the child process of a death test.
+// If the layout in lista.cpp changes, the message no longer names the invariant broken here and the
+// test fails.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "lista.h"
+#include "lista_testing.h"
+
+namespace {
+
+using lista_testing::ListaPtr;
+using lista_testing::novaLista;
+using lista_testing::Registro;
+using lista_testing::registro;
+
+// The layout of struct lista in lista.cpp.
+struct ItemEspelho {
+  int chave;
+  void *info;
+};
+struct ListaEspelho {
+  int qtd;
+  int TAMANHO_TIPO;
+  ItemEspelho dados[100];
+};
+
+ListaEspelho *espelho(Lista *li) {
+  return reinterpret_cast<ListaEspelho *>(li);
+}
+
+void nadaImprime(void *) {}
+
+struct CasoQuebra {
+  const char *nome;
+  void (*quebra)(ListaEspelho *);
+  void (*operacao)(Lista *);
+  const char *mensagem;  // a regular expression for the line on standard error
+};
+
+void PrintTo(const CasoQuebra &caso, std::ostream *os) {
+  *os << caso.nome;
+}
+
+void busca(Lista *li) {
+  Registro r{};
+  buscaLista(li, 3, &r);
+}
+
+class Invariantes : public ::testing::TestWithParam<CasoQuebra> {};
+
+TEST_P(Invariantes, ABrokenListStopsTheNextOperationWithTheInvariantsName) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "built with NDEBUG: the list does not check itself";
+#else
+  const CasoQuebra &caso = GetParam();
+  ListaPtr li = novaLista();
+  for (int chave = 0; chave < 10; ++chave) {
+    const Registro r = registro(chave, chave);
+    ASSERT_EQ(insereLista(li.get(), chave, &r), 1);
+  }
+  EXPECT_DEATH(
+      {
+        caso.quebra(espelho(li.get()));
+        caso.operacao(li.get());
+      },
+      caso.mensagem);
+  // Only the child process broke its list.
+  busca(li.get());
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Invariantes,
+    ::testing::Values(
+        CasoQuebra{"count_above_capacity", [](ListaEspelho *l) { l->qtd = 101; }, busca,
+                   "lista: buscaLista: list .*, 101 entries, entry -1: the count is not between 0 "
+                   "and 100"},
+        CasoQuebra{"count_below_zero", [](ListaEspelho *l) { l->qtd = -1; },
+                   [](Lista *li) { imprimeLista(li, nadaImprime); },
+                   "lista: imprimeLista: .* entry -1: the count is not between 0 and 100"},
+        CasoQuebra{"keys_out_of_order",
+                   [](ListaEspelho *l) { std::swap(l->dados[3].chave, l->dados[4].chave); }, busca,
+                   "lista: buscaLista: .*, 10 entries, entry 4: a key is below the one before"},
+        CasoQuebra{"entry_without_record", [](ListaEspelho *l) { l->dados[2].info = nullptr; },
+                   [](Lista *li) { liberaLista(li); },
+                   "lista: liberaLista: .* entry 2: an entry in use holds no record copy"},
+        CasoQuebra{"shared_record", [](ListaEspelho *l) { l->dados[7].info = l->dados[1].info; },
+                   busca, "lista: buscaLista: .* entry 1: two entries share one record copy"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+}  // namespace
