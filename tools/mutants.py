@@ -40,17 +40,27 @@ MUTANTS = [
     ("search copies one byte short",
      "std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li));",
      "std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li) - 1);"),
+    ("group step compares as unsigned",
+     "li->dados[i + PASSO - 1].chave < chave",
+     "static_cast<unsigned>(li->dados[i + PASSO - 1].chave) < static_cast<unsigned>(chave)"),
+    ("group step compares by a wrapping difference",
+     "li->dados[i + PASSO - 1].chave < chave",
+     "static_cast<int>(static_cast<unsigned>(li->dados[i + PASSO - 1].chave) -"
+     " static_cast<unsigned>(chave)) < 0"),
     ("null buffer not refused",
-     "if (li == nullptr || dados == nullptr) return 0;\n  const int i = posicaoDaChave",
-     "if (li == nullptr) return 0;\n  const int i = posicaoDaChave"),
+     "if (li == nullptr || dados == nullptr) return 0;\n  LISTA_CONFERE(li, \"buscaLista\");",
+     "if (li == nullptr) return 0;\n  LISTA_CONFERE(li, \"buscaLista\");"),
     ("full list allocates before refusing",
-     "if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;\n"
-     "  void *novo = std::malloc(tamanhoRegistro(li));\n"
-     "  if (novo == nullptr) return 0;",
+     "if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;\n",
      "if (li == nullptr || dados == nullptr) return 0;\n"
-     "  void *novo = std::malloc(tamanhoRegistro(li));\n"
-     "  if (novo == nullptr) return 0;\n"
-     "  if (li->qtd == MAX_ITENS) {\n    std::free(novo);\n    return 0;\n  }"),
+     "  if (li->qtd == MAX_ITENS) {\n    std::free(std::malloc(tamanhoRegistro(li)));\n"
+     "    return 0;\n  }\n"),
+    ("negative size passed to the heap", "  if (li->TAMANHO_TIPO < 0) return 0;\n", ""),
+    ("a record of 0 bytes refused",
+     "if (li->TAMANHO_TIPO < 0) return 0;", "if (li->TAMANHO_TIPO <= 0) return 0;"),
+    ("search copies the size in 16 bits",
+     "std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li));",
+     "std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li) % 65536);"),
     ("gap opened before the allocation",
      "  void *novo = std::malloc(tamanhoRegistro(li));\n"
      "  if (novo == nullptr) return 0;\n"
