@@ -19,6 +19,12 @@ using lista_testing::novaLista;
 using lista_testing::Registro;
 using lista_testing::registro;
 
+#ifdef NDEBUG
+constexpr bool kListaSeConfere = false;
+#else
+constexpr bool kListaSeConfere = true;
+#endif
+
 // The layout of struct lista in lista.cpp.
 struct ItemEspelho {
   int chave;
@@ -26,6 +32,7 @@ struct ItemEspelho {
 };
 struct ListaEspelho {
   int qtd;
+  // cppcheck-suppress unusedStructMember ; there for the layout only
   int TAMANHO_TIPO;
   ItemEspelho dados[100];
 };
@@ -52,12 +59,35 @@ void busca(Lista *li) {
   buscaLista(li, 3, &r);
 }
 
+void imprime(Lista *li) {
+  imprimeLista(li, nadaImprime);
+}
+
+void libera(Lista *li) {
+  liberaLista(li);
+}
+
+// The ways to break a list of ten entries, keys 0 to 9.
+void contagemAcima(ListaEspelho *l) {
+  l->qtd = 101;
+}
+void contagemNegativa(ListaEspelho *l) {
+  l->qtd = -1;
+}
+void chavesForaDeOrdem(ListaEspelho *l) {
+  std::swap(l->dados[3].chave, l->dados[4].chave);
+}
+void entradaSemRegistro(ListaEspelho *l) {
+  l->dados[2].info = nullptr;
+}
+void registroRepetido(ListaEspelho *l) {
+  l->dados[7].info = l->dados[1].info;
+}
+
 class Invariantes : public ::testing::TestWithParam<CasoQuebra> {};
 
 TEST_P(Invariantes, ABrokenListStopsTheNextOperationWithTheInvariantsName) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "built with NDEBUG: the list does not check itself";
-#else
+  if (!kListaSeConfere) GTEST_SKIP() << "built with NDEBUG: the list does not check itself";
   const CasoQuebra &caso = GetParam();
   ListaPtr li = novaLista();
   for (int chave = 0; chave < 10; ++chave) {
@@ -72,26 +102,22 @@ TEST_P(Invariantes, ABrokenListStopsTheNextOperationWithTheInvariantsName) {
       caso.mensagem);
   // Only the child process broke its list.
   busca(li.get());
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Invariantes,
     ::testing::Values(
-        CasoQuebra{"count_above_capacity", [](ListaEspelho *l) { l->qtd = 101; }, busca,
+        CasoQuebra{"count_above_capacity", contagemAcima, busca,
                    "lista: buscaLista: list .*, 101 entries, entry -1: the count is not between 0 "
                    "and 100"},
-        CasoQuebra{"count_below_zero", [](ListaEspelho *l) { l->qtd = -1; },
-                   [](Lista *li) { imprimeLista(li, nadaImprime); },
+        CasoQuebra{"count_below_zero", contagemNegativa, imprime,
                    "lista: imprimeLista: .* entry -1: the count is not between 0 and 100"},
-        CasoQuebra{"keys_out_of_order",
-                   [](ListaEspelho *l) { std::swap(l->dados[3].chave, l->dados[4].chave); }, busca,
+        CasoQuebra{"keys_out_of_order", chavesForaDeOrdem, busca,
                    "lista: buscaLista: .*, 10 entries, entry 4: a key is below the one before"},
-        CasoQuebra{"entry_without_record", [](ListaEspelho *l) { l->dados[2].info = nullptr; },
-                   [](Lista *li) { liberaLista(li); },
+        CasoQuebra{"entry_without_record", entradaSemRegistro, libera,
                    "lista: liberaLista: .* entry 2: an entry in use holds no record copy"},
-        CasoQuebra{"shared_record", [](ListaEspelho *l) { l->dados[7].info = l->dados[1].info; },
-                   busca, "lista: buscaLista: .* entry 1: two entries share one record copy"}),
+        CasoQuebra{"shared_record", registroRepetido, busca,
+                   "lista: buscaLista: .* entry 1: two entries share one record copy"}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 }  // namespace
