@@ -51,10 +51,16 @@ MUTANTS = [
      "if (li == nullptr || dados == nullptr) return 0;\n  LISTA_CONFERE(li, \"buscaLista\");",
      "if (li == nullptr) return 0;\n  LISTA_CONFERE(li, \"buscaLista\");"),
     ("full list allocates before refusing",
-     "if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;\n",
+     "if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;\n"
+     "  // criaLista keeps any size, but no block of a negative size exists: refuse without asking.\n"
+     "  if (li->TAMANHO_TIPO < 0) return 0;\n"
+     "  void *novo = std::malloc(tamanhoRegistro(li));\n"
+     "  if (novo == nullptr) return 0;\n",
      "if (li == nullptr || dados == nullptr) return 0;\n"
-     "  if (li->qtd == MAX_ITENS) {\n    std::free(std::malloc(tamanhoRegistro(li)));\n"
-     "    return 0;\n  }\n"),
+     "  if (li->TAMANHO_TIPO < 0) return 0;\n"
+     "  void *novo = std::malloc(tamanhoRegistro(li));\n"
+     "  if (novo == nullptr) return 0;\n"
+     "  if (li->qtd == MAX_ITENS) {\n    std::free(novo);\n    return 0;\n  }\n"),
     ("negative size passed to the heap", "  if (li->TAMANHO_TIPO < 0) return 0;\n", ""),
     ("a record of 0 bytes refused",
      "if (li->TAMANHO_TIPO < 0) return 0;", "if (li->TAMANHO_TIPO <= 0) return 0;"),
