@@ -18,12 +18,11 @@
 
 #include "lista.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -83,6 +82,13 @@ void moveCauda(lista *li, int de, int para) {
 }
 
 #ifndef NDEBUG
+// Orders record pointers by address, for std::qsort.
+int comparaEnderecos(const void *a, const void *b) {
+  const auto x = reinterpret_cast<std::uintptr_t>(*static_cast<const void *const *>(a));
+  const auto y = reinterpret_cast<std::uintptr_t>(*static_cast<const void *const *>(b));
+  return (x > y) - (x < y);
+}
+
 // The first invariant li does not hold, or null when it holds them all; *onde is set to the index
 // of the entry concerned, or -1 for the count. Shared record copies are found by sorting the
 // pointers, which keeps a check of a full list to some 700 comparisons.
@@ -98,12 +104,13 @@ const char *invarianteQuebrada(const lista *li, int *onde) {
     }
     copias[i] = li->dados[i].info;
   }
-  const void **fim = copias + li->qtd;
-  std::sort(copias, fim, std::less<const void *>());
-  const void **repetida = std::adjacent_find(copias, fim);
-  if (repetida == fim) return nullptr;
-  for (*onde = 0; li->dados[*onde].info != *repetida;) ++*onde;
-  return "two entries share one record copy";
+  std::qsort(copias, static_cast<std::size_t>(li->qtd), sizeof copias[0], comparaEnderecos);
+  for (int k = 1; k < li->qtd; ++k) {
+    if (copias[k] != copias[k - 1]) continue;
+    for (*onde = 0; li->dados[*onde].info != copias[k];) ++*onde;
+    return "two entries share one record copy";
+  }
+  return nullptr;
 }
 
 // Stops the program when li breaks an invariant, naming it and the operation that found it. The
