@@ -103,13 +103,18 @@ def main():
     src = os.path.join(work, "src-copy")
     build = os.path.join(work, "build")
     log = os.path.join(work, "log.txt")
+    # A fresh build as well as a fresh copy: the copy keeps the files' times, so objects left by
+    # an earlier run's last mutant would look newer than the restored source.
     shutil.rmtree(src, ignore_errors=True)
+    shutil.rmtree(build, ignore_errors=True)
     os.makedirs(work, exist_ok=True)
     shutil.copytree(ROOT, src, ignore=shutil.ignore_patterns("build*", ".git"))
     open(log, "w").close()
     jobs = str(os.cpu_count() or 2)
+    # The package tests install and rebuild the whole project several times over; they check the
+    # installation, not the container, and would make each mutant's run several times longer.
     configure = ["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-                 "-DLISTA_TEST_VALGRIND=ON"]
+                 "-DLISTA_TEST_VALGRIND=ON", "-DLISTA_TEST_PACKAGE=OFF"]
     if run(configure, log) or run(["cmake", "--build", build, "-j", jobs], log):
         print(f"mutants: the unmodified project does not build; see {log}")
         return 1
