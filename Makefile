@@ -131,15 +131,16 @@ coverage:
 	@echo "line by line: llvm-cov show -instr-profile=build/coverage/all.profdata" \
 	  "build/coverage/tests/lista_tests -show-branches=count src/lista.cpp"
 
-# The list against std::multimap and a sorted std::vector. Arguments for Google Benchmark go in
-# BENCH_ARGS, e.g. BENCH_ARGS=--benchmark_filter=Misto.
+# The list against std::multimap, a sorted std::vector and the floor of its heap traffic, built
+# with -O2 -DNDEBUG; see docs/performance.md. ALLOCATOR=jemalloc or tcmalloc (or the path of a
+# malloc library) preloads that allocator for the timings. Arguments for the timing program go in
+# BENCH_ARGS, e.g. BENCH_ARGS=--only=search or BENCH_ARGS=--runs=5.
+ALLOCATOR ?=
 bench:
-	@tools/check-deps.sh bench
+	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench
 	$(call configure,bench)
 	$(call build,bench)
-	build/bench/bench/lista_bench $(BENCH_ARGS)
-	@echo; build/bench/bench/lista_memoria
-	@bench/instructions.sh build/bench/lista_demo build/bench/bench/transcript_only
+	@bench/run.sh build/bench '$(ALLOCATOR)' $(BENCH_ARGS)
 
 # Breaks the container on purpose, one fault at a time, and checks that the tests fail each time.
 mutants:

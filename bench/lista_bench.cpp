@@ -1,19 +1,38 @@
-// lista_bench.cpp - the keyed list against std::multimap and a sorted std::vector.
+// lista_bench.cpp - the keyed list against std::multimap, a sorted std::vector and the floor.
 //
-// All three hold the same student record under the same distinct keys, for list sizes 4, 16 and
-// 100, and each is timed on the mixed workload (create, fill in random key order, search every
-// key, remove every key, release), on the same round without the creation and release (one
-// container made once), and on each phase alone. The multimap inserts at lower_bound,
-// so that a new key stands before equal ones as in the list; the sorted vector keeps its records
-// inline and reserves its capacity once, the bound for a container that allocates nothing per
-// record. Every benchmark is repeated with the repetitions interleaved, and the table at the end
-// gives the median time of the list divided by that of the multimap.
+// All of them hold the same student record under the same distinct keys, for 4, 16 and 100
+// records, and each is timed on five workloads:
+//   mixed   create, fill in random key order, search every key, remove every key, release
+//   round   the same round on one container made once (the operations alone)
+//   fill    create and fill
+//   search  search every key
+//   remove  remove every key
+// The multimap inserts at lower_bound, so that a new key stands before equal ones as in the list;
+// the sorted vector keeps its records inline and reserves its capacity once, the bound for a
+// container that allocates nothing per record. The floor is the heap traffic the list cannot
+// avoid for the same workload, with no container logic: one block of the list's size per list,
+// and per record one block of the record's size allocated, copied into, copied out of for each
+// search, and freed, in the workload's order.
+//
+// Every benchmark runs in a process of its own, so that it starts from the same heap state
+// whatever ran before it. The program runs itself once per benchmark and round (--one=NAME), the
+// rounds one after the other and the benchmarks of a round in a shuffled order, so that a slow
+// spell of the machine spreads over the figures instead of landing on one. The tables give the
+// median of the rounds and their minimum and maximum; the ratios are taken within each round.
+// The exit status is 1 when any figure is missing, zero or not a number.
+//
+//   lista_bench [--runs=N] [--only=TEXT]   N rounds (default 9), benchmarks whose name has TEXT
+//   lista_bench --one=NAME                 runs one benchmark and prints its time in ns
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -23,7 +42,10 @@
 #include <vector>
 
 #include "aluno.h"
+#include "forma_lista.h"
 #include "lista.h"
+
+extern char **environ;
 
 namespace {
 
@@ -40,13 +62,24 @@ aluno alunoDe(int chave) {
 }
 
 // The keys of one size: the order of insertion, of the searches and of the removals, each a
-// different random permutation of the same distinct keys.
+// different random permutation of the same distinct keys; and for the floor, which finds nothing,
+// the place in the insertion order of each key searched and removed.
 struct Chaves {
   std::vector<int> insercao;
   std::vector<int> busca;
   std::vector<int> remocao;
   std::vector<aluno> registros;  // registros[i] goes with insercao[i]
+  std::vector<int> buscaIndice;
+  std::vector<int> remocaoIndice;
 };
+
+std::vector<int> indicesEm(const std::vector<int> &chaves, const std::vector<int> &ordem) {
+  std::vector<int> indices(chaves.size());
+  std::transform(chaves.begin(), chaves.end(), indices.begin(), [&ordem](int k) {
+    return static_cast<int>(std::find(ordem.begin(), ordem.end(), k) - ordem.begin());
+  });
+  return indices;
+}
 
 const Chaves &chavesPara(int n) {
   static std::map<int, Chaves> cache;
@@ -60,11 +93,13 @@ const Chaves &chavesPara(int n) {
     c.remocao = c.insercao;
     std::shuffle(c.remocao.begin(), c.remocao.end(), rng);
     for (int k : c.insercao) c.registros.push_back(alunoDe(k));
+    c.buscaIndice = indicesEm(c.busca, c.insercao);
+    c.remocaoIndice = indicesEm(c.remocao, c.insercao);
   }
   return c;
 }
 
-// The three containers behind one interface.
+// The containers behind one interface.
 
 class ComLista {
  public:
@@ -98,7 +133,6 @@ class ComMultimap {
     m_.erase(it);
     return true;
   }
-  std::size_t size() const { return m_.size(); }
 
  private:
   std::multimap<int, aluno> m_;
@@ -133,6 +167,39 @@ class ComVetor {
   std::vector<Par> v_;
 };
 
+// The floor: the list's heap traffic alone. One block of the list's size, which holds the
+// pointers to the record blocks in insertion order; the searches and removals are told where
+// their record is (Chaves::buscaIndice, remocaoIndice) instead of looking for it.
+class Piso {
+ public:
+  Piso() : bloco_(static_cast<FormaDaLista *>(std::malloc(sizeof(FormaDaLista)))) {
+    if (bloco_ == nullptr) std::abort();
+    bloco_->qtd = 0;
+    bloco_->tamanho = static_cast<int>(sizeof(aluno));
+  }
+  ~Piso() { std::free(bloco_); }
+  Piso(const Piso &) = delete;
+  Piso &operator=(const Piso &) = delete;
+  bool insere(int chave, const aluno &a) {
+    void *registro = std::malloc(sizeof(aluno));
+    if (registro == nullptr) return false;
+    std::memcpy(registro, &a, sizeof(aluno));
+    bloco_->dados[bloco_->qtd].chave = chave;
+    bloco_->dados[bloco_->qtd++].info = registro;
+    return true;
+  }
+  void copia(int indice, aluno &a) const {
+    std::memcpy(&a, bloco_->dados[indice].info, sizeof(aluno));
+  }
+  void libera(int indice) {
+    std::free(bloco_->dados[indice].info);
+    --bloco_->qtd;
+  }
+
+ private:
+  FormaDaLista *bloco_;
+};
+
 template <class C>
 void enche(C &c, const Chaves &k) {
   for (std::size_t i = 0; i < k.insercao.size(); ++i) {
@@ -149,6 +216,14 @@ void buscaTodas(const C &c, const Chaves &k) {
   }
 }
 
+void buscaTodas(const Piso &p, const Chaves &k) {
+  aluno a;
+  for (int indice : k.buscaIndice) {
+    p.copia(indice, a);
+    benchmark::DoNotOptimize(a);
+  }
+}
+
 template <class C>
 void removeTodas(C &c, const Chaves &k) {
   for (int chave : k.remocao) {
@@ -156,10 +231,8 @@ void removeTodas(C &c, const Chaves &k) {
   }
 }
 
-// Gives the heap back to a settled state before a benchmark starts, so that what the benchmarks
-// before it left freed (which glibc keeps in bins of several kinds) does not change its figure.
-void comecaLimpo() {
-  malloc_trim(0);
+void removeTodas(Piso &p, const Chaves &k) {
+  for (int indice : k.remocaoIndice) p.libera(indice);
 }
 
 // Makes every container of a batch anew and fills it.
@@ -171,14 +244,14 @@ void criaCheios(std::vector<std::unique_ptr<C>> &cs, const Chaves &k) {
   }
 }
 
-// How many containers one timed batch works on, so that pausing the clock costs little.
+// How many containers one timed batch works on, so that pausing the clock costs little. The
+// batched workloads report the time of one container's worth of work.
 int lote(int n) {
   return std::max(1, 2048 / n);
 }
 
 template <class C>
 void Misto(benchmark::State &state) {
-  comecaLimpo();
   const Chaves &k = chavesPara(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     C c;
@@ -188,10 +261,8 @@ void Misto(benchmark::State &state) {
   }
 }
 
-// The same round of work on one container made once: the cost of the operations alone.
 template <class C>
-void Operacoes(benchmark::State &state) {
-  comecaLimpo();
+void Rodada(benchmark::State &state) {
   const Chaves &k = chavesPara(static_cast<int>(state.range(0)));
   C c;
   for (auto _ : state) {
@@ -203,22 +274,23 @@ void Operacoes(benchmark::State &state) {
 
 template <class C>
 void Insercao(benchmark::State &state) {
-  comecaLimpo();
   const int n = static_cast<int>(state.range(0));
   const Chaves &k = chavesPara(n);
   std::vector<std::unique_ptr<C>> cs(static_cast<std::size_t>(lote(n)));
   for (auto _ : state) {
     criaCheios(cs, k);
     state.PauseTiming();
-    for (auto &c : cs) c.reset();
+    for (auto &c : cs) {
+      removeTodas(*c, k);  // the floor frees its records here; the others have none left after
+      c.reset();
+    }
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * lote(n));
+  state.counters["lote"] = lote(n);
 }
 
 template <class C>
 void Busca(benchmark::State &state) {
-  comecaLimpo();
   const int n = static_cast<int>(state.range(0));
   const Chaves &k = chavesPara(n);
   C c;
@@ -226,12 +298,12 @@ void Busca(benchmark::State &state) {
   for (auto _ : state) {
     for (int i = 0; i < lote(n); ++i) buscaTodas(c, k);
   }
-  state.SetItemsProcessed(state.iterations() * lote(n));
+  removeTodas(c, k);
+  state.counters["lote"] = lote(n);
 }
 
 template <class C>
 void Remocao(benchmark::State &state) {
-  comecaLimpo();
   const int n = static_cast<int>(state.range(0));
   const Chaves &k = chavesPara(n);
   std::vector<std::unique_ptr<C>> cs(static_cast<std::size_t>(lote(n)));
@@ -241,89 +313,241 @@ void Remocao(benchmark::State &state) {
     state.ResumeTiming();
     for (const auto &c : cs) removeTodas(*c, k);
   }
-  state.SetItemsProcessed(state.iterations() * lote(n));
+  state.counters["lote"] = lote(n);
 }
 
-constexpr int kRepeticoes = 9;
+using Funcao = void (*)(benchmark::State &);
 
-template <class C>
-void registraPara(const char *tipo) {
-  const std::pair<const char *, void (*)(benchmark::State &)> cargas[] = {
-      {"Misto", Misto<C>},
-      {"Operacoes", Operacoes<C>},
-      {"Insercao", Insercao<C>},
-      {"Busca", Busca<C>},
-      {"Remocao", Remocao<C>}};
-  for (const auto &[carga, funcao] : cargas) {
-    auto *b = benchmark::RegisterBenchmark((std::string(carga) + "<" + tipo + ">").c_str(), funcao);
-    for (int n : kTamanhos) b->Arg(n);
-    b->Repetitions(kRepeticoes)->ReportAggregatesOnly(true)->MinTime(0.05);
+struct Carga {
+  const char *nome;
+  Funcao lista, multimap, vetor, piso;
+};
+
+// The benchmarks of one workload for each container, in the order of kTipos.
+#define LISTA_CARGA(nome, F) \
+  { nome, F<ComLista>, F<ComMultimap>, F<ComVetor>, F<Piso> }
+
+const Carga kCargas[] = {LISTA_CARGA("mixed", Misto), LISTA_CARGA("round", Rodada),
+                         LISTA_CARGA("fill", Insercao), LISTA_CARGA("search", Busca),
+                         LISTA_CARGA("remove", Remocao)};
+
+// The containers in the order of the tables: the name in a benchmark's name, the name printed.
+const char *const kTipos[][2] = {{"list", "list"},
+                                 {"multimap", "std::multimap"},
+                                 {"vector", "sorted vector"},
+                                 {"floor", "floor"}};
+
+std::string nomeDe(const char *carga, const char *tipo, int n) {
+  return std::string(carga) + "/" + tipo + "/" + std::to_string(n);
+}
+
+void registra() {
+  for (const Carga &c : kCargas) {
+    const Funcao funcoes[] = {c.lista, c.multimap, c.vetor, c.piso};
+    for (std::size_t t = 0; t < 4; ++t) {
+      auto *b = benchmark::RegisterBenchmark((std::string(c.nome) + "/" + kTipos[t][0]).c_str(),
+                                             funcoes[t]);
+      for (int n : kTamanhos) b->Arg(n);
+    }
   }
 }
 
-// The batched phases report the time of one container's worth of work as one "item".
-void registra() {
-  registraPara<ComLista>("ComLista");
-  registraPara<ComMultimap>("ComMultimap");
-  registraPara<ComVetor>("ComVetor");
-}
-
-// The console report, plus the median of every benchmark kept for the ratio table.
-class Relatorio : public benchmark::ConsoleReporter {
+// --one=NAME: runs that benchmark and prints its real time in ns, per container for the batched
+// workloads.
+class UmTempo : public benchmark::BenchmarkReporter {
  public:
+  bool ReportContext(const Context &) override { return true; }
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medianas_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+      const auto porLote = run.counters.find("lote");
+      tempo_ =
+          run.GetAdjustedRealTime() / (porLote == run.counters.end() ? 1.0 : porLote->second.value);
+      if (run.error_occurred) tempo_ = NAN;
+    }
+  }
+  double tempo() const { return tempo_; }
+
+ private:
+  double tempo_ = NAN;
+};
+
+int rodaUm(const char *argv0, const std::string &nome) {
+  // Each run long enough to hide the clock's resolution; min_time on the command line rather than
+  // in the registration, since that would become part of the benchmark's name.
+  char tempoMinimo[] = "--benchmark_min_time=0.05";
+  int argc = 2;
+  char *argv[] = {const_cast<char *>(argv0), tempoMinimo, nullptr};
+  benchmark::Initialize(&argc, argv);
+  UmTempo relatorio;
+  benchmark::RunSpecifiedBenchmarks(&relatorio, "^" + nome + "$");
+  if (!(relatorio.tempo() > 0)) return 1;
+  std::printf("%.17g\n", relatorio.tempo());
+  return 0;
+}
+
+// Runs this program with --one=NAME in a process of its own; NAN when it fails.
+double tempoEmProcessoProprio(const char *argv0, const std::string &nome) {
+  int tubo[2];
+  if (pipe(tubo) != 0) return NAN;
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&acoes, tubo[0]);
+  posix_spawn_file_actions_addclose(&acoes, tubo[1]);
+  std::string opcao = "--one=" + nome;
+  char *argv[] = {const_cast<char *>(argv0), opcao.data(), nullptr};
+  pid_t pid = 0;
+  const int erro = posix_spawn(&pid, argv0, &acoes, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&acoes);
+  close(tubo[1]);
+  std::string saida;
+  char buf[256];
+  ssize_t lidos = 0;
+  while ((lidos = read(tubo[0], buf, sizeof buf)) > 0)
+    saida.append(buf, static_cast<size_t>(lidos));
+  close(tubo[0]);
+  if (erro != 0) return NAN;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return NAN;
+  }
+  char *fim = nullptr;
+  const double t = std::strtod(saida.c_str(), &fim);
+  return fim == saida.c_str() ? NAN : t;
+}
+
+// Medians and ranges, and the check that every printed figure is a number above zero.
+struct Resumo {
+  double mediana, minimo, maximo;
+};
+
+Resumo resume(std::vector<double> v) {
+  if (v.empty() || std::any_of(v.begin(), v.end(), [](double x) { return !std::isfinite(x); })) {
+    return {NAN, NAN, NAN};
+  }
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  const double mediana = v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+  return {mediana, v.front(), v.back()};
+}
+
+int g_figurasRuins = 0;
+
+// One figure as printed; a figure that is not finite, or reads as zero or less once printed,
+// counts as bad.
+std::string figura(double x, int casas) {
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%.*f", casas, x);
+  if (!std::isfinite(x) || !(std::strtod(texto, nullptr) > 0)) {
+    ++g_figurasRuins;
+    return "missing";
+  }
+  return texto;
+}
+
+std::string celula(const Resumo &r, int casas) {
+  const std::string mediana = figura(r.mediana, casas);
+  if (mediana == "missing") return mediana;
+  return mediana + " (" + figura(r.minimo, casas) + "-" + figura(r.maximo, casas) + ")";
+}
+
+int rodaTodos(const char *argv0, int rodadas, const std::string &so) {
+  std::vector<std::string> nomes;
+  for (const Carga &c : kCargas) {
+    for (const auto &tipo : kTipos) {
+      for (int n : kTamanhos) {
+        const std::string nome = nomeDe(c.nome, tipo[0], n);
+        if (nome.find(so) != std::string::npos) nomes.push_back(nome);
       }
     }
-    ConsoleReporter::ReportRuns(runs);
+  }
+  if (nomes.empty()) {
+    std::fprintf(stderr, "lista_bench: no benchmark name contains '%s'\n", so.c_str());
+    return 2;
+  }
+  std::printf("%zu benchmarks, %d rounds, each benchmark of each round in its own process\n",
+              nomes.size(), rodadas);
+  std::fflush(stdout);
+  std::map<std::string, std::vector<double>> tempos;
+  std::mt19937 rng(20261222u);
+  for (int r = 0; r < rodadas; ++r) {
+    std::vector<std::string> ordem = nomes;
+    std::shuffle(ordem.begin(), ordem.end(), rng);
+    for (const std::string &nome : ordem)
+      tempos[nome].push_back(tempoEmProcessoProprio(argv0, nome));
   }
 
-  void imprimeRazoes() const {
-    std::printf("\nMedian time, list / std::multimap (and sorted std::vector / std::multimap):\n");
-    std::printf("%-10s", "workload");
-    for (int n : kTamanhos) std::printf("  %16s", ("n=" + std::to_string(n)).c_str());
-    std::printf("\n");
-    for (const char *carga : {"Misto", "Operacoes", "Insercao", "Busca", "Remocao"}) {
-      std::printf("%-10s", carga);
+  std::printf("\nTime in ns for one container's worth of work: median (min-max) of %d rounds\n",
+              rodadas);
+  std::printf("%-8s %-14s", "workload", "container");
+  for (int n : kTamanhos) std::printf(" %-24s", ("n=" + std::to_string(n)).c_str());
+  std::printf("\n");
+  for (const Carga &c : kCargas) {
+    for (const auto &tipo : kTipos) {
+      if (tempos.count(nomeDe(c.nome, tipo[0], kTamanhos[0])) == 0) continue;
+      std::printf("%-8s %-14s", c.nome, tipo[1]);
       for (int n : kTamanhos) {
-        const double lista = mediana(carga, "ComLista", n);
-        const double mapa = mediana(carga, "ComMultimap", n);
-        const double vetor = mediana(carga, "ComVetor", n);
-        if (lista > 0 && mapa > 0 && vetor > 0) {
-          std::printf("  %7.2f (%6.2f)", lista / mapa, vetor / mapa);
-        } else {
-          std::printf("  %16s", "-");
-        }
+        std::printf(" %-24s", celula(resume(tempos[nomeDe(c.nome, tipo[0], n)]), 1).c_str());
       }
       std::printf("\n");
     }
   }
 
- private:
-  double mediana(const char *carga, const char *tipo, int n) const {
-    const auto it = medianas_.find(std::string(carga) + "<" + tipo + ">/" + std::to_string(n));
-    return it == medianas_.end() ? 0.0 : it->second;
+  // Ratios within each round: a over b.
+  const char *const razoes[][3] = {{"list", "multimap", "list / multimap"},
+                                   {"vector", "multimap", "vector / multimap"},
+                                   {"floor", "multimap", "floor / multimap"},
+                                   {"list", "floor", "list / floor"}};
+  std::printf("\nTime ratios within a round: median (min-max) of %d rounds\n", rodadas);
+  std::printf("%-8s %-18s", "workload", "ratio");
+  for (int n : kTamanhos) std::printf(" %-18s", ("n=" + std::to_string(n)).c_str());
+  std::printf("\n");
+  for (const Carga &c : kCargas) {
+    for (const auto &razao : razoes) {
+      if (tempos.count(nomeDe(c.nome, razao[0], kTamanhos[0])) == 0 ||
+          tempos.count(nomeDe(c.nome, razao[1], kTamanhos[0])) == 0) {
+        continue;
+      }
+      std::printf("%-8s %-18s", c.nome, razao[2]);
+      for (int n : kTamanhos) {
+        const std::vector<double> &a = tempos[nomeDe(c.nome, razao[0], n)];
+        const std::vector<double> &b = tempos[nomeDe(c.nome, razao[1], n)];
+        std::vector<double> q;
+        for (std::size_t i = 0; i < a.size(); ++i) q.push_back(a[i] / b[i]);
+        std::printf(" %-18s", celula(resume(q), 2).c_str());
+      }
+      std::printf("\n");
+    }
   }
-  std::map<std::string, double> medianas_;
-};
+  if (g_figurasRuins > 0) {
+    std::fprintf(stderr, "lista_bench: %d figures are missing, zero or not a number\n",
+                 g_figurasRuins);
+    return 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  // Interleave the repetitions of all benchmarks, so that a slow spell of the machine spreads
-  // over every figure instead of landing on one.
-  std::vector<char *> args(argv, argv + argc);
-  char intercalar[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, intercalar);
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
   registra();
-  Relatorio relatorio;
-  benchmark::RunSpecifiedBenchmarks(&relatorio);
-  relatorio.imprimeRazoes();
-  benchmark::Shutdown();
-  return 0;
+  int rodadas = 9;
+  std::string so;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--one=", 0) == 0) return rodaUm(argv[0], arg.substr(6));
+    if (arg.rfind("--runs=", 0) == 0) {
+      rodadas = std::atoi(arg.c_str() + 7);
+    } else if (arg.rfind("--only=", 0) == 0) {
+      so = arg.substr(7);
+    } else {
+      std::fprintf(stderr, "usage: lista_bench [--runs=N] [--only=TEXT] | --one=NAME\n");
+      return 2;
+    }
+  }
+  if (rodadas < 1) {
+    std::fprintf(stderr, "lista_bench: --runs needs a count of at least 1\n");
+    return 2;
+  }
+  return rodaTodos(argv[0], rodadas, so);
 }

@@ -4,7 +4,9 @@
 // The list's malloc calls are counted by the --wrap allocation wrappers of the tests
 // (alloc_fail.cpp); the standard containers get an allocator that counts the same way. Each count
 // is of the bytes requested and the blocks taken while one container is made and filled with n
-// records; the heap adds its own header and rounding to every block on top.
+// records; the heap adds its own header and rounding to every block on top. The exit status is 1
+// when a count is zero, or when the list's own block is not the size the benchmarks' floor uses
+// (forma_lista.h).
 
 #include <cstdio>
 #include <map>
@@ -14,6 +16,7 @@
 
 #include "alloc_fail.h"
 #include "aluno.h"
+#include "forma_lista.h"
 #include "lista.h"
 
 namespace {
@@ -75,12 +78,21 @@ Contagem doVetor(int n) {
 int main() {
   std::printf("Heap requested for n records of %zu bytes: bytes (blocks)\n", sizeof(aluno));
   std::printf("%6s  %16s  %16s  %16s\n", "n", "list", "std::multimap", "sorted vector");
+  int status = 0;
   for (int n : {4, 16, 100}) {
     const Contagem l = daLista(n);
     const Contagem m = doMultimap(n);
     const Contagem v = doVetor(n);
     std::printf("%6d  %9zu (%4ld)  %9zu (%4ld)  %9zu (%4ld)\n", n, l.bytes, l.blocos, m.bytes,
                 m.blocos, v.bytes, v.blocos);
+    if (l.blocos == 0 || m.blocos == 0 || v.blocos == 0) status = 1;
+    if (l.bytes != sizeof(FormaDaLista) + static_cast<std::size_t>(n) * sizeof(aluno)) {
+      std::fprintf(stderr,
+                   "lista_memoria: the list's block is not the %zu bytes of forma_lista.h\n",
+                   sizeof(FormaDaLista));
+      status = 1;
+    }
   }
-  return 0;
+  if (status != 0) std::fprintf(stderr, "lista_memoria: a count is zero or wrong\n");
+  return status;
 }

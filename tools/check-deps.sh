@@ -47,7 +47,17 @@ needs_for() {
     fuzz) needs+=("${build[@]}" "${clang[@]}" "clang-rt:fuzzer libclang-rt-dev") ;;
     coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "llvm-profdata llvm"
       "llvm-cov llvm" "clang-rt:profile libclang-rt-dev") ;;
-    bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" "valgrind valgrind") ;;
+    bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" "valgrind valgrind")
+      # make bench ALLOCATOR=...: the allocator's library, and its package if it has one.
+      if [ -n "${ALLOCATOR:-}" ]; then
+        . "$(dirname "$0")/../bench/allocators.sh"
+        read -r library package < <(allocator_library "$ALLOCATOR")
+        if [ -z "${package:-}" ] && [ ! -r "$library" ]; then
+          echo "check-deps: ALLOCATOR=$ALLOCATOR is neither jemalloc, tcmalloc nor a library file" >&2
+          exit 1
+        fi
+        [ -n "${package:-}" ] && needs+=("$library $package")
+      fi ;;
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config") ;;
     # Everything make test runs but its optional parts, which check for themselves.
