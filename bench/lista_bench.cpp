@@ -18,10 +18,10 @@
 // whatever ran before it. The program runs itself once per benchmark and round (--one=NAME), the
 // rounds one after the other and the benchmarks of a round in a shuffled order, so that a slow
 // spell of the machine spreads over the figures instead of landing on one. The tables give the
-// median of the rounds and their minimum and maximum; the ratios are taken within each round.
+// median of the rounds and their interquartile range; the ratios are taken within each round.
 // The exit status is 1 when any figure is missing, zero or not a number.
 //
-//   lista_bench [--runs=N] [--only=TEXT]   N rounds (default 9), benchmarks whose name has TEXT
+//   lista_bench [--runs=N] [--only=TEXT]   N rounds (default 11), benchmarks whose name has TEXT
 //   lista_bench --one=NAME                 runs one benchmark and prints its time in ns
 
 #include <benchmark/benchmark.h>
@@ -416,19 +416,26 @@ double tempoEmProcessoProprio(const char *argv0, const std::string &nome) {
   return fim == saida.c_str() ? NAN : t;
 }
 
-// Medians and ranges, and the check that every printed figure is a number above zero.
+// Medians and interquartile ranges, and the check that every printed figure is a number above
+// zero.
 struct Resumo {
-  double mediana, minimo, maximo;
+  double mediana, q1, q3;
 };
+
+// The quantile p of sorted values, interpolated between the two nearest.
+double quantil(const std::vector<double> &v, double p) {
+  const double posicao = p * static_cast<double>(v.size() - 1);
+  const std::size_t abaixo = static_cast<std::size_t>(posicao);
+  const std::size_t acima = std::min(abaixo + 1, v.size() - 1);
+  return v[abaixo] + (v[acima] - v[abaixo]) * (posicao - static_cast<double>(abaixo));
+}
 
 Resumo resume(std::vector<double> v) {
   if (v.empty() || std::any_of(v.begin(), v.end(), [](double x) { return !std::isfinite(x); })) {
     return {NAN, NAN, NAN};
   }
   std::sort(v.begin(), v.end());
-  const std::size_t m = v.size() / 2;
-  const double mediana = v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-  return {mediana, v.front(), v.back()};
+  return {quantil(v, 0.5), quantil(v, 0.25), quantil(v, 0.75)};
 }
 
 int g_figurasRuins = 0;
@@ -448,7 +455,7 @@ std::string figura(double x, int casas) {
 std::string celula(const Resumo &r, int casas) {
   const std::string mediana = figura(r.mediana, casas);
   if (mediana == "missing") return mediana;
-  return mediana + " (" + figura(r.minimo, casas) + "-" + figura(r.maximo, casas) + ")";
+  return mediana + " (" + figura(r.q1, casas) + "-" + figura(r.q3, casas) + ")";
 }
 
 int rodaTodos(const char *argv0, int rodadas, const std::string &so) {
@@ -477,8 +484,9 @@ int rodaTodos(const char *argv0, int rodadas, const std::string &so) {
       tempos[nome].push_back(tempoEmProcessoProprio(argv0, nome));
   }
 
-  std::printf("\nTime in ns for one container's worth of work: median (min-max) of %d rounds\n",
-              rodadas);
+  std::printf(
+      "\nTime in ns for one container's worth of work: median (interquartile range) of %d rounds\n",
+      rodadas);
   std::printf("%-8s %-14s", "workload", "container");
   for (int n : kTamanhos) std::printf(" %-24s", ("n=" + std::to_string(n)).c_str());
   std::printf("\n");
@@ -498,7 +506,7 @@ int rodaTodos(const char *argv0, int rodadas, const std::string &so) {
                                    {"vector", "multimap", "vector / multimap"},
                                    {"floor", "multimap", "floor / multimap"},
                                    {"list", "floor", "list / floor"}};
-  std::printf("\nTime ratios within a round: median (min-max) of %d rounds\n", rodadas);
+  std::printf("\nTime ratios within a round: median (interquartile range) of %d rounds\n", rodadas);
   std::printf("%-8s %-18s", "workload", "ratio");
   for (int n : kTamanhos) std::printf(" %-18s", ("n=" + std::to_string(n)).c_str());
   std::printf("\n");
@@ -531,7 +539,7 @@ int rodaTodos(const char *argv0, int rodadas, const std::string &so) {
 
 int main(int argc, char **argv) {
   registra();
-  int rodadas = 9;
+  int rodadas = 11;
   std::string so;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

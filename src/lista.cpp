@@ -7,7 +7,7 @@
 // removal check whether that entry has the key, insertion puts the new entry there. Opening or
 // closing a gap moves the tail of the array by one entry in a single overlapping move; only keys
 // and pointers move, never the record copies themselves. The array never grows, so a list never
-// moves.
+// moves. Records of up to 64 bytes are copied in and out inline (copiaRegistro).
 //
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
@@ -48,6 +48,30 @@ namespace {
 // The byte size of one record of li. Insertion refuses a negative size before it gets here.
 std::size_t tamanhoRegistro(const lista *li) {
   return static_cast<std::size_t>(li->TAMANHO_TIPO);
+}
+
+// Copies one record of n bytes. memcpy with a size known only at run time is a call; a record of
+// 8 to 64 bytes is instead copied as two pieces of a fixed size, which the compiler copies
+// inline: the first PECA bytes and the last PECA bytes, overlapping when n is less than twice
+// PECA. Other sizes go to memcpy.
+template <std::size_t PECA>
+void copiaEmDuasPecas(unsigned char *para, const unsigned char *de, std::size_t n) {
+  std::memcpy(para, de, PECA);
+  std::memcpy(para + n - PECA, de + n - PECA, PECA);
+}
+
+void copiaRegistro(void *para, const void *de, std::size_t n) {
+  auto *p = static_cast<unsigned char *>(para);
+  const auto *d = static_cast<const unsigned char *>(de);
+  if (n < 8 || n > 64) {
+    std::memcpy(p, d, n);
+  } else if (n >= 32) {
+    copiaEmDuasPecas<32>(p, d, n);
+  } else if (n >= 16) {
+    copiaEmDuasPecas<16>(p, d, n);
+  } else {
+    copiaEmDuasPecas<8>(p, d, n);
+  }
 }
 
 // Entries the scan passes over with one comparison, where the list is long enough.
@@ -152,7 +176,7 @@ int buscaLista(const Lista *li, int chave, void *dados) {
   LISTA_CONFERE(li, "buscaLista");
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
-  std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li));
+  copiaRegistro(dados, li->dados[i].info, tamanhoRegistro(li));
   return 1;
 }
 
@@ -162,7 +186,7 @@ int insereLista(Lista *li, int chave, const void *dados) {
   if (li->TAMANHO_TIPO < 0) return 0;
   void *novo = std::malloc(tamanhoRegistro(li));
   if (novo == nullptr) return 0;
-  std::memcpy(novo, dados, tamanhoRegistro(li));
+  copiaRegistro(novo, dados, tamanhoRegistro(li));
 
   const int i = primeiraPosicao(li, chave);
   moveCauda(li, i, i + 1);

@@ -335,6 +335,27 @@ TEST(TamanhoDoRegistro, ANegativeSizeIsRefusedWithoutAskingTheHeap) {
   }
 }
 
+// Every record size from 1 to 100 bytes, across the sizes the copy handles in different ways:
+// the stored copy and the copy a search writes hold exactly the record's bytes, and a search
+// writes nothing before or after the record in the caller's buffer.
+TEST(Copies, EverySizeUpTo100BytesIsCopiedExactly) {
+  constexpr std::size_t kGuarda = 8;
+  for (int tamanho = 1; tamanho <= 100; ++tamanho) {
+    const std::size_t n = static_cast<std::size_t>(tamanho);
+    ListaPtr li = novaLista(tamanho);
+    ASSERT_NE(li, nullptr);
+    std::string bytes(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 7 + n + 1);
+    ASSERT_EQ(insereLista(li.get(), tamanho, bytes.data()), 1) << tamanho;
+    EXPECT_EQ(conteudo(li.get(), n), (std::vector<Entrada>{{tamanho, bytes}})) << tamanho;
+
+    std::string buffer(kGuarda + n + kGuarda, '\xC3');
+    ASSERT_EQ(buscaLista(li.get(), tamanho, &buffer[kGuarda]), 1) << tamanho;
+    EXPECT_EQ(buffer, std::string(kGuarda, '\xC3') + bytes + std::string(kGuarda, '\xC3'))
+        << tamanho;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Every position, in lists whose lengths sit around the scan's group size of 8 entries.
 

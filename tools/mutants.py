@@ -38,8 +38,8 @@ MUTANTS = [
     ("capacity one short",
      "li->qtd == MAX_ITENS) return 0;", "li->qtd == MAX_ITENS - 1) return 0;"),
     ("search copies one byte short",
-     "std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li));",
-     "std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li) - 1);"),
+     "copiaRegistro(dados, li->dados[i].info, tamanhoRegistro(li));",
+     "copiaRegistro(dados, li->dados[i].info, tamanhoRegistro(li) - 1);"),
     ("group step compares as unsigned",
      "li->dados[i + PASSO - 1].chave < chave",
      "static_cast<unsigned>(li->dados[i + PASSO - 1].chave) < static_cast<unsigned>(chave)"),
@@ -47,6 +47,16 @@ MUTANTS = [
      "li->dados[i + PASSO - 1].chave < chave",
      "static_cast<int>(static_cast<unsigned>(li->dados[i + PASSO - 1].chave) -"
      " static_cast<unsigned>(chave)) < 0"),
+    ("inline copy's second piece one byte early",
+     "std::memcpy(para + n - PECA, de + n - PECA, PECA);",
+     "std::memcpy(para + n - PECA - 1, de + n - PECA - 1, PECA);"),
+    ("32-byte pieces taken for records under 32 bytes",
+     "} else if (n >= 32) {", "} else if (n >= 24) {"),
+    ("records under 8 bytes not copied",
+     "if (n < 8 || n > 64) {\n    std::memcpy(p, d, n);",
+     "if (n < 8 || n > 64) {\n    std::memcpy(p, d, n < 8 ? 0 : n);"),
+    ("a 65-byte record copied as two 32-byte pieces",
+     "if (n < 8 || n > 64) {", "if (n < 8 || n > 65) {"),
     ("null buffer not refused",
      "if (li == nullptr || dados == nullptr) return 0;\n  LISTA_CONFERE(li, \"buscaLista\");",
      "if (li == nullptr) return 0;\n  LISTA_CONFERE(li, \"buscaLista\");"),
@@ -65,19 +75,19 @@ MUTANTS = [
     ("a record of 0 bytes refused",
      "if (li->TAMANHO_TIPO < 0) return 0;", "if (li->TAMANHO_TIPO <= 0) return 0;"),
     ("search copies the size in 16 bits",
-     "std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li));",
-     "std::memcpy(dados, li->dados[i].info, tamanhoRegistro(li) % 65536);"),
+     "copiaRegistro(dados, li->dados[i].info, tamanhoRegistro(li));",
+     "copiaRegistro(dados, li->dados[i].info, tamanhoRegistro(li) % 65536);"),
     ("gap opened before the allocation",
      "  void *novo = std::malloc(tamanhoRegistro(li));\n"
      "  if (novo == nullptr) return 0;\n"
-     "  std::memcpy(novo, dados, tamanhoRegistro(li));\n\n"
+     "  copiaRegistro(novo, dados, tamanhoRegistro(li));\n\n"
      "  const int i = primeiraPosicao(li, chave);\n"
      "  moveCauda(li, i, i + 1);\n",
      "  const int i = primeiraPosicao(li, chave);\n"
      "  moveCauda(li, i, i + 1);\n"
      "  void *novo = std::malloc(tamanhoRegistro(li));\n"
      "  if (novo == nullptr) return 0;\n"
-     "  std::memcpy(novo, dados, tamanhoRegistro(li));\n"),
+     "  copiaRegistro(novo, dados, tamanhoRegistro(li));\n"),
     ("printing keeps the count it started with",
      "for (int i = 0; i < li->qtd; ++i) {\n    std::printf",
      "for (int i = 0, n = li->qtd; i < n; ++i) {\n    std::printf"),
