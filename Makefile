@@ -19,10 +19,10 @@ ctest = ctest --preset $(1) -j$(JOBS)
 
 # The parts of make test, in the order they run; tools/run-parts.sh ends with the verdict.
 TEST_PARTS = deps format-check cppcheck test-standards test-sanitize test-tsan test-fuzz test-gcc \
-  test-shared
+  test-shared test-clang
 
-.PHONY: help run test deps format format-check cppcheck test-gcc test-sanitize test-standards \
-  test-tsan test-fuzz test-shared fuzz coverage bench mutants abi-baseline clean
+.PHONY: help run test deps format format-check cppcheck test-gcc test-clang test-sanitize \
+  test-standards test-tsan test-fuzz test-shared fuzz coverage bench mutants abi-baseline clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"
@@ -36,6 +36,7 @@ help:
 	@echo "  test-fuzz       * the fuzz corpus and a short fuzzing run (skipped without libFuzzer)"
 	@echo "  test-gcc        * the tests under g++, the demonstration also under valgrind"
 	@echo "  test-shared     * the shared library: its exports, its ABI against abi/, the tests"
+	@echo "  test-clang      * the tests under clang++ as CC=clang CXX=clang++ builds by default"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
 	@echo "make bench      the list against the standard containers and its floor: time, heap bytes,"
@@ -71,6 +72,14 @@ test-shared:
 	$(call configure,gcc-shared)
 	$(call build,gcc-shared)
 	$(call ctest,gcc-shared)
+
+# clang++ with the default build type, as CC=clang CXX=clang++ builds: every test, the
+# demonstration also under valgrind.
+test-clang:
+	@tools/check-deps.sh clang
+	$(call configure,clang)
+	$(call build,clang)
+	$(call ctest,clang)
 
 # Regenerates the ABI baseline; CONTRIBUTING.md says when.
 abi-baseline:

@@ -9,9 +9,11 @@ shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LISTA_TEST_WRAPPER_LOG="$work/wrapper.log"
+. "$(dirname "$0")/wrapper_log.sh"
 
 "$@" "$demo" >"$work/out" 2>"$work/err" </dev/null
 status=$?
+stop_if_wrapper_cannot_read_debuginfo "$work/wrapper.log"
 ok=1
 if [ "$status" -ne 0 ]; then echo "exit status $status, expected 0"; ok=0; fi
 if ! cmp -s "$work/out" "$expected"; then

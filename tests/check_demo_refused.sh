@@ -11,6 +11,7 @@ shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LISTA_TEST_WRAPPER_LOG="$work/wrapper.log"
+. "$(dirname "$0")/wrapper_log.sh"
 expected_size=$(wc -c <"$expected")
 failures=0 refusals=0
 
@@ -19,6 +20,7 @@ for n in $(seq 1 100); do
   LISTA_TEST_REFUSE_ALLOC=$n LISTA_TEST_ALLOC_REPORT="$work/report" \
     "$@" "$demo" >"$work/out" 2>"$work/err" </dev/null
   status=$?
+  stop_if_wrapper_cannot_read_debuginfo "$work/wrapper.log"
   refused=$(cat "$work/report" 2>/dev/null || echo missing)
   out_size=$(wc -c <"$work/out")
   err_lines=$(wc -l <"$work/err")

@@ -39,6 +39,8 @@ needs_for() {
       "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}") ;;
     shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind" "${binutils[@]}"
       "abidiff abigail-tools" "${manual[@]}") ;;
+    clang) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "valgrind valgrind"
+      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}") ;;
     abi) needs+=("${build[@]}" "${gxx[@]}" "${binutils[@]}" "abidw abigail-tools") ;;
     standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}") ;;
     sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "clang-rt:asan libclang-rt-dev"
@@ -61,7 +63,9 @@ needs_for() {
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config") ;;
     # Everything make test runs but its optional parts, which check for themselves.
-    test) for goal in format cppcheck gcc shared standards sanitize tsan; do needs_for $goal; done ;;
+    test) for goal in format cppcheck gcc shared clang standards sanitize tsan; do
+      needs_for $goal
+    done ;;
     # What CI installs: make test with every optional part.
     ci) for goal in test fuzz; do needs_for $goal; done ;;
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;

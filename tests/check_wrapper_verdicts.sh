@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Checks the verdicts of the check scripts that run the demonstration under valgrind, with valgrind
+# logs kept in tests/data replayed in its place: a valgrind that could not read the program's debug
+# information must be reported as that, a memory error as a memory error, a clean run must pass.
+#   check_wrapper_verdicts.sh DEMO DEMO_WITH_ALLOC_FAIL EXPECTED_TRANSCRIPT
+set -u
+demo=$1 demo_alloc_fail=$2 expected=$3
+here=$(cd "$(dirname "$0")" && pwd)
+replay=$here/replay_wrapper.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+message="valgrind cannot read this program's debug information"
+
+# script | replayed log | valgrind's status | program run | verdict | debug-info message
+cases="check_demo.sh|valgrind_dwarf5.log|1|skip|fail|yes
+check_demo_refused.sh|valgrind_dwarf5.log|1|skip|fail|yes
+check_demo.sh|valgrind_leak.log|99|run|fail|no
+check_demo_refused.sh|valgrind_leak.log|99|run|fail|no
+check_demo.sh||-|run|pass|no
+check_demo_refused.sh||-|run|pass|no"
+
+failures=0
+while IFS='|' read -r script log status mode verdict diagnosed; do
+  program=$demo
+  [ "$script" = check_demo_refused.sh ] && program=$demo_alloc_fail
+  logpath=${log:+$here/data/$log}
+  "$here/$script" "$program" "$expected" "$replay" "$logpath" "$status" "$mode" >"$work/out" 2>&1
+  got_status=$?
+  got=pass
+  [ "$got_status" -ne 0 ] && got=fail
+  got_diagnosed=no
+  grep -qF "$message" "$work/out" && got_diagnosed=yes
+  name="$script with ${log:-a clean log}"
+  if [ "$got" != "$verdict" ] || [ "$got_diagnosed" != "$diagnosed" ]; then
+    echo "$name: verdict $got (expected $verdict), debug-info message $got_diagnosed" \
+      "(expected $diagnosed); its output:"
+    sed 's/^/  /' "$work/out" | head -20
+    failures=$((failures + 1))
+  else
+    echo "$name: $got, debug-info message $got_diagnosed, as expected"
+  fi
+done <<<"$cases"
+[ "$failures" -eq 0 ]
