@@ -6,7 +6,9 @@
 //
 // When a step fails (only a refused allocation can make one fail with this data), the program
 // writes one line naming the step on standard error, releases the list and exits with status 1.
-// What it had written to standard output by then is the start of the usual transcript.
+// What it had written to standard output by then is the start of the usual transcript. A
+// transcript that could not be written (a full device, a closed standard output) is a failed run
+// too, reported the same way.
 
 #include <cstdio>
 
@@ -76,5 +78,10 @@ int main() {
   std::printf("\n\n");
 
   liberaLista(li);
+  // Standard output is buffered: a write that failed may show only here, when the rest is flushed.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fputs("erro: nao foi possivel escrever a saida\n", stderr);
+    return 1;
+  }
   return 0;
 }
