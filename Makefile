@@ -18,11 +18,11 @@ build = $(CMAKE) --build --preset $(1) -j$(JOBS)
 ctest = ctest --preset $(1) -j$(JOBS)
 
 # The parts of make test, in the order they run; tools/run-parts.sh ends with the verdict.
-TEST_PARTS = deps format-check cppcheck test-standards test-sanitize test-tsan test-fuzz test-gcc \
-  test-shared test-clang
+TEST_PARTS = deps format-check cppcheck tidy analyze test-standards test-sanitize test-tsan \
+  test-fuzz test-gcc test-shared test-clang
 
-.PHONY: help run test deps format format-check cppcheck test-gcc test-clang test-sanitize \
-  test-standards test-tsan test-fuzz test-shared fuzz coverage bench mutants abi-baseline clean
+.PHONY: help run test deps format format-check cppcheck tidy analyze test-gcc test-clang \
+  test-sanitize test-standards test-tsan test-fuzz test-shared fuzz coverage bench mutants abi-baseline clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"
@@ -30,6 +30,8 @@ help:
 	@echo "  deps            * the tools make test needs (tools/check-deps.sh)"
 	@echo "  format-check    * every C and C++ file matches .clang-format"
 	@echo "  cppcheck        * cppcheck finds nothing"
+	@echo "  tidy            * clang-tidy, with the checks of .clang-tidy, finds nothing"
+	@echo "  analyze         * the clang static analyzer (scan-build) finds nothing"
 	@echo "  test-standards  * g++ C++20 and clang++ C++17 builds, warnings as errors"
 	@echo "  test-sanitize   * the tests under clang++ with AddressSanitizer and UBSan"
 	@echo "  test-tsan       * threads with lists of their own, under ThreadSanitizer"
@@ -170,6 +172,25 @@ cppcheck:
 	@cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
 	  --std=c++17 --library=googletest --suppress=missingIncludeSystem --quiet -I src \
 	  src tests $(wildcard bench examples) && echo "cppcheck: no findings"
+
+# clang-tidy over src/, tests/, bench/ and examples/, as each is compiled.
+tidy:
+	@tools/check-deps.sh tidy
+	@tools/tidy.sh build/tidy
+
+# The clang static analyzer over the library, the demonstration, the tests and the benchmarks; a
+# finding fails it, and its report stays in build/analyze/reports. The build preset compiles
+# every file anew, so that the analyzer sees each one.
+SCAN_BUILD = env -u MAKELEVEL scan-build --use-cc=clang --use-c++=clang++
+analyze:
+	@tools/check-deps.sh analyze
+	@mkdir -p build
+	@$(SCAN_BUILD) cmake --preset analyze >build/analyze.configure.log 2>&1 || \
+	  { cat build/analyze.configure.log; exit 1; }
+	@$(SCAN_BUILD) --status-bugs -o build/analyze/reports cmake --build --preset analyze -j$(JOBS) \
+	  >build/analyze.build.log 2>&1 || \
+	  { grep -E 'error:|warning:|scan-build' build/analyze.build.log; exit 1; }
+	@echo "analyze: the clang static analyzer found no bugs"
 
 clean:
 	rm -rf build

@@ -34,7 +34,7 @@ struct Contador : std::allocator<T> {
   using value_type = T;
   Contador() = default;
   template <class U>
-  explicit Contador(const Contador<U> &) {}
+  explicit Contador(const Contador<U> & /*outro*/) {}
   template <class U>
   struct rebind {
     using other = Contador<U>;

@@ -12,8 +12,9 @@
 
 namespace {
 
+// Both read the environment at start and exit, when the program runs one thread.
 void report() {
-  const char *path = std::getenv("LISTA_TEST_ALLOC_REPORT");
+  const char *path = std::getenv("LISTA_TEST_ALLOC_REPORT");  // NOLINT(concurrency-mt-unsafe)
   if (path == nullptr) return;
   std::FILE *out = std::fopen(path, "w");
   if (out == nullptr) return;
@@ -21,8 +22,8 @@ void report() {
   std::fclose(out);
 }
 
-bool arm() {
-  const char *n = std::getenv("LISTA_TEST_REFUSE_ALLOC");
+bool arm() noexcept {
+  const char *n = std::getenv("LISTA_TEST_REFUSE_ALLOC");  // NOLINT(concurrency-mt-unsafe)
   alloc_fail::refuseNth(n == nullptr ? 0 : std::strtol(n, nullptr, 10));
   return std::atexit(report) == 0;
 }

@@ -149,7 +149,9 @@ TEST(RefusedAllocation, AFailedStepKeepsTheEarlierSteps) {
       EXPECT_EQ(feitas, refused ? static_cast<std::size_t>(n - 2) : chaves.size());
       // The same steps without any refusal give the same list.
       ListaPtr referencia = novaLista();
-      insereTodas(referencia.get(), std::vector<int>(chaves.begin(), chaves.begin() + feitas));
+      insereTodas(
+          referencia.get(),
+          std::vector<int>(chaves.begin(), chaves.begin() + static_cast<std::ptrdiff_t>(feitas)));
       EXPECT_EQ(conteudo(li), conteudo(referencia.get()));
     }
     liberaLista(li);

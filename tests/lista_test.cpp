@@ -42,6 +42,7 @@ void insereTodas(Lista *li, const std::vector<int> &keys) {
 // The entries a list should show, given as (key, serial) pairs of registro().
 std::vector<Entrada> esperado(const std::vector<std::pair<int, int>> &pares) {
   std::vector<Entrada> out;
+  out.reserve(pares.size());
   for (const auto &[chave, serie] : pares) out.push_back({chave, bytesDe(registro(chave, serie))});
   return out;
 }
@@ -364,6 +365,7 @@ class TodasAsPosicoes : public ::testing::TestWithParam<int> {};
 TEST_P(TodasAsPosicoes, FindsAndFillsEachPosition) {
   const int n = GetParam();
   std::vector<int> pares;  // keys 0, 2, 4, ...: position p holds key 2p
+  pares.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) pares.push_back(2 * i);
 
   ListaPtr li = novaLista();
@@ -400,6 +402,7 @@ TEST_P(Capacidade, AcceptsUpToOneHundredEntries) {
   const int n = GetParam();
   ListaPtr li = novaLista();
   std::vector<int> chaves;
+  chaves.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) chaves.push_back(2 * i);  // even keys, so any new key fits between
   insereTodas(li.get(), chaves);
   const std::vector<Entrada> antes = conteudo(li.get());
@@ -617,7 +620,7 @@ TEST(Printing, InsertingBeforeTheCurrentEntryEveryTimeEndsWhenTheListIsFull) {
 // ---------------------------------------------------------------------------------------------
 // Null arguments are refused without touching anything.
 
-void nadaImprime(void *) {
+void nadaImprime(void * /*info*/) {
   std::printf("chamada\n");
 }
 

@@ -44,7 +44,7 @@ inline ListaPtr novaLista(int tamanho = static_cast<int>(sizeof(Registro))) {
 // library's is freed through the counted free.
 template <class F>
 std::string capturaSaida(F &&f) {
-  static std::vector<char> buffer(64 * 1024);
+  static std::vector<char> buffer(std::size_t{64} * 1024);
   std::FILE *memoria = fmemopen(buffer.data(), buffer.size(), "w");
   if (memoria == nullptr) std::abort();
   std::fflush(stdout);
@@ -98,6 +98,9 @@ inline Percurso percorre(Lista *li, std::size_t tamanho) {
     const std::size_t fim = p.saida.find('\n', pos);
     int n = 0;
     if (fim == std::string::npos ||
+        // The number is an int the list printed with %d, so it cannot overflow; %n shows
+        // whether the whole line was read.
+        // NOLINTNEXTLINE(cert-err34-c)
         std::sscanf(p.saida.c_str() + pos, "Chave: %d%n", &e.chave, &n) != 1 ||
         pos + static_cast<std::size_t>(n) != fim) {
       p.coerente = false;

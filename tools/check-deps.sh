@@ -35,6 +35,10 @@ needs_for() {
     run) needs+=("${build[@]}" "${gxx[@]}") ;;
     format) needs+=("clang-format clang-format") ;;
     cppcheck) needs+=("cppcheck cppcheck") ;;
+    tidy) needs+=("${build[@]}" "${clang[@]}" "clang-tidy clang-tidy" "${gtest[@]}"
+      "${gbench[@]}") ;;
+    analyze) needs+=("${build[@]}" "${clang[@]}" "scan-build clang-tools" "${gtest[@]}"
+      "${gbench[@]}") ;;
     gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind"
       "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}") ;;
     shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind" "${binutils[@]}"
@@ -63,7 +67,7 @@ needs_for() {
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config") ;;
     # Everything make test runs but its optional parts, which check for themselves.
-    test) for goal in format cppcheck gcc shared clang standards sanitize tsan; do
+    test) for goal in format cppcheck tidy analyze gcc shared clang standards sanitize tsan; do
       needs_for $goal
     done ;;
     # What CI installs: make test with every optional part.
