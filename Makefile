@@ -22,7 +22,8 @@ TEST_PARTS = deps format-check cppcheck tidy analyze test-standards test-sanitiz
   test-fuzz test-gcc test-shared test-clang
 
 .PHONY: help run test deps format format-check cppcheck tidy analyze test-gcc test-clang \
-  test-sanitize test-standards test-tsan test-fuzz test-shared fuzz coverage bench mutants abi-baseline clean
+  test-sanitize test-standards test-tsan test-fuzz test-shared fuzz coverage bench mutants \
+  abi-baseline clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"

@@ -6,8 +6,8 @@
 
 # Succeeds when the wrapper log LOG shows that valgrind could not read the debug information.
 wrapper_cannot_read_debuginfo() {
-  [ -s "$1" ] && grep -qE \
-    'unhandled dwarf2|parse_CU_Header|[Uu]nsupported DWARF|debuginfo reader|corrupted debuginfo' "$1"
+  local signs='unhandled dwarf2|parse_CU_Header|[Uu]nsupported DWARF|debuginfo reader'
+  [ -s "$1" ] && grep -qE "$signs|corrupted debuginfo" "$1"
 }
 
 # Ends the check with the message that names that failure, when LOG shows it.

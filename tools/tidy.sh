@@ -17,7 +17,8 @@ configure() {
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
 }
 mkdir -p "$build"
-configure "$build/main" -S . -DLISTA_BUILD_BENCH=ON -DLISTA_TEST_VALGRIND=OFF -DLISTA_TEST_PACKAGE=OFF
+configure "$build/main" -S . -DLISTA_BUILD_BENCH=ON -DLISTA_TEST_VALGRIND=OFF \
+  -DLISTA_TEST_PACKAGE=OFF
 configure "$build/fuzz" -S . -DLISTA_FUZZ=ON
 configure "$build/examples" -S examples -DLISTA_SOURCE_DIR="$root"
 
@@ -31,7 +32,8 @@ list=$({
   files main "^$root/(src|tests|bench)/"
   files fuzz "^$root/tests/fuzz/"
   files examples "^$root/examples/"
-} | while read -r dir file; do echo "$(wc -c <"$file") $dir $file"; done | sort -rn | cut -d' ' -f2-)
+} | while read -r dir file; do echo "$(wc -c <"$file") $dir $file"; done |
+  sort -rn | cut -d' ' -f2-)
 count=$(wc -l <<<"$list")
 [ "$count" -ge 3 ] || { echo "tidy: found only $count files to check"; exit 1; }
 
