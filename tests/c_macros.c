@@ -40,7 +40,8 @@ int main(void) {
   if (buscaLista(l, TAMANHO_TIPO, &lido) != 1 || lido != 42) ++falhas;
   imprimeLista(l, guarda);
   if (chamadas != 1 || visto != 42) ++falhas;
-  if (removeLista(l, TAMANHO_TIPO) != 1 || removeLista(l, TAMANHO_TIPO) != 0) ++falhas;
+  if (removeLista(l, TAMANHO_TIPO) != 1) ++falhas;
+  if (removeLista(l, TAMANHO_TIPO) != 0) ++falhas; /* already removed */
   liberaLista(l);
   if (falhas != 0) fprintf(stderr, "c_macros: %d checks failed\n", falhas);
   return falhas == 0 ? 0 : 1;

@@ -238,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TamanhoDoRegistro, ::testing::Values(1, 3, 16, 5
 // A size of 0 makes empty records: each insertion asks the heap for 0 bytes, and succeeds exactly
 // when this C library's malloc(0) gives a block; a search then copies nothing.
 TEST(TamanhoDoRegistro, ZeroMakesEmptyRecordsWhereMallocOfZeroGivesABlock) {
-  void *sonda = std::malloc(0);
+  // Asks for 0 bytes on purpose: the probe of what this C library's malloc(0) gives.
+  void *sonda = std::malloc(0);  // NOLINT(clang-analyzer-optin.portability.UnixAPI)
   const int resultado = sonda != nullptr ? 1 : 0;
   std::free(sonda);
 
@@ -613,7 +614,7 @@ TEST(Printing, InsertingBeforeTheCurrentEntryEveryTimeEndsWhenTheListIsFull) {
   for (int i = 0; i < kCapacidade; ++i) esperada += "Chave: 10\n";
   EXPECT_EQ(saida, esperada);
   std::vector<std::pair<int, int>> pares(kCapacidade - 1, {0, 9});
-  pares.push_back({10, 0});
+  pares.emplace_back(10, 0);
   EXPECT_EQ(conteudo(li.get()), esperado(pares));
 }
 
