@@ -99,6 +99,7 @@ std::string trabalha(int fio) {
 int main() {
   std::vector<std::string> erros(kFios);
   std::vector<std::thread> fios;
+  fios.reserve(static_cast<std::size_t>(kFios));
   for (int f = 0; f < kFios; ++f) {
     fios.emplace_back([f, &erros] { erros[static_cast<std::size_t>(f)] = trabalha(f); });
   }
