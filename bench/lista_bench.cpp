@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,8 @@
 #include "forma_lista.h"
 #include "lista.h"
 
-extern char **environ;
+// POSIX leaves the declaration to the program; glibc's unistd.h makes it only with _GNU_SOURCE.
+extern char **environ;  // NOLINT(readability-redundant-declaration)
 
 namespace {
 
@@ -323,9 +325,10 @@ struct Carga {
   Funcao lista, multimap, vetor, piso;
 };
 
-// The benchmarks of one workload for each container, in the order of kTipos.
+// The benchmarks of one workload for each container, in the order of kTipos. F names a template,
+// which parentheses would break.
 #define LISTA_CARGA(nome, F) \
-  { nome, F<ComLista>, F<ComMultimap>, F<ComVetor>, F<Piso> }
+  { nome, F<ComLista>, F<ComMultimap>, F<ComVetor>, F<Piso> }  // NOLINT(bugprone-macro-parentheses)
 
 const Carga kCargas[] = {LISTA_CARGA("mixed", Misto), LISTA_CARGA("round", Rodada),
                          LISTA_CARGA("fill", Insercao), LISTA_CARGA("search", Busca),
@@ -453,7 +456,7 @@ std::string figura(double x, int casas) {
 }
 
 std::string celula(const Resumo &r, int casas) {
-  const std::string mediana = figura(r.mediana, casas);
+  std::string mediana = figura(r.mediana, casas);
   if (mediana == "missing") return mediana;
   return mediana + " (" + figura(r.q1, casas) + "-" + figura(r.q3, casas) + ")";
 }
@@ -476,7 +479,8 @@ int rodaTodos(const char *argv0, int rodadas, const std::string &so) {
               nomes.size(), rodadas);
   std::fflush(stdout);
   std::map<std::string, std::vector<double>> tempos;
-  std::mt19937 rng(20261222u);
+  // A fixed seed: every run of make bench shuffles the same way.
+  std::mt19937 rng(20261222u);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   for (int r = 0; r < rodadas; ++r) {
     std::vector<std::string> ordem = nomes;
     std::shuffle(ordem.begin(), ordem.end(), rng);
@@ -545,7 +549,9 @@ int main(int argc, char **argv) {
     const std::string arg = argv[i];
     if (arg.rfind("--one=", 0) == 0) return rodaUm(argv[0], arg.substr(6));
     if (arg.rfind("--runs=", 0) == 0) {
-      rodadas = std::atoi(arg.c_str() + 7);
+      char *fim = nullptr;
+      const long pedidas = std::strtol(arg.c_str() + 7, &fim, 10);
+      rodadas = *fim == '\0' && pedidas >= 1 && pedidas <= INT_MAX ? static_cast<int>(pedidas) : 0;
     } else if (arg.rfind("--only=", 0) == 0) {
       so = arg.substr(7);
     } else {
