@@ -22,8 +22,8 @@ TEST_PARTS = deps format-check cppcheck tidy analyze test-standards test-sanitiz
   test-fuzz test-gcc test-shared test-clang
 
 .PHONY: help run test deps format format-check cppcheck tidy analyze test-gcc test-clang \
-  test-sanitize test-standards test-tsan test-fuzz test-shared fuzz coverage bench mutants \
-  abi-baseline clean
+  test-sanitize test-standards test-tsan test-fuzz test-shared test-platforms fuzz coverage bench \
+  mutants abi-baseline clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"
@@ -40,6 +40,8 @@ help:
 	@echo "  test-gcc        * the tests under g++, the demonstration also under valgrind"
 	@echo "  test-shared     * the shared library: its exports, its ABI against abi/, the tests"
 	@echo "  test-clang      * the tests under clang++ as CC=clang CXX=clang++ builds by default"
+	@echo "make test-platforms  the tests on i686, aarch64, s390x Linux (qemu-user) and Windows"
+	@echo "                (wine); PLATFORMS=\"s390x windows\" picks some (docs/platforms.md)"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
 	@echo "make bench      the list against the standard containers and its floor: time, heap bytes,"
@@ -126,6 +128,11 @@ fuzz:
 	@$(MAKE) --no-print-directory fuzz-build
 	build/fuzz/tests/lista_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  build/fuzz/tests/fuzz-work tests/fuzz/corpus
+
+# Cross builds for other platforms, every test run there under an emulator (docs/platforms.md).
+test-platforms:
+	@tools/check-deps.sh platforms
+	@JOBS=$(JOBS) tools/test-platforms.sh $(PLATFORMS)
 
 # Line and branch coverage of src/ by the whole test suite, from clang's source-based coverage.
 # Measured on the code as released (the preset defines NDEBUG), without the debug builds'

@@ -11,11 +11,23 @@ trap 'rm -rf "$work"' EXIT
 export LISTA_TEST_WRAPPER_LOG="$work/wrapper.log"
 . "$(dirname "$0")/wrapper_log.sh"
 
+# With LISTA_TEST_CRLF=1 (Windows) every line the program writes must end with CR LF; the file is
+# then rewritten with plain LF line ends, to be compared line by line. Fails on a bare LF.
+lines_crlf() {
+  [ "${LISTA_TEST_CRLF:-0}" = 1 ] || return 0
+  local lf crlf
+  lf=$(tr -cd '\n' <"$1" | wc -c)
+  crlf=$(grep -c $'\r$' "$1")
+  sed -i 's/\r$//' "$1"
+  [ "$lf" -eq "$crlf" ]
+}
+
 "$@" "$demo" >"$work/out" 2>"$work/err" </dev/null
 status=$?
 stop_if_wrapper_cannot_read_debuginfo "$work/wrapper.log"
 ok=1
 if [ "$status" -ne 0 ]; then echo "exit status $status, expected 0"; ok=0; fi
+lines_crlf "$work/out" || { echo "a line of standard output does not end with CR LF"; ok=0; }
 if ! cmp -s "$work/out" "$expected"; then
   echo "the transcript differs from $expected:"
   diff "$expected" "$work/out" | head -40

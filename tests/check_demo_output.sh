@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the demonstration with a standard output it cannot write, or one whose reader stops early,
 # and checks how the run ends.
-#   check_demo_output.sh DEMO EXPECTED_TRANSCRIPT
+#   check_demo_output.sh DEMO EXPECTED_TRANSCRIPT [EMULATOR...]
+# EMULATOR, in a cross build, is the command the demonstration runs under. With LISTA_TEST_CRLF=1
+# (Windows) the lines it writes end with CR LF, and are compared without the CR.
 # A transcript that cannot be written (a full device, a closed standard output) must end the run
 # with status 1 and exactly one line on standard error. A reader that stops after the first line
 # must get that line; the run then ends normally or by SIGPIPE (or, where SIGPIPE is ignored, as a
@@ -10,16 +12,17 @@
 # descriptor of the closed standard output, and the demonstration would write into the log.
 set -u
 demo=$1 expected=$2
+shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 message="erro: nao foi possivel escrever a saida"
 sigpipe_status=$((128 + $(kill -l PIPE)))
 
 # How each case runs the demonstration; its status goes to $work/status.
-run_full() { "$demo" >/dev/full 2>"$work/err" </dev/null; echo $? >"$work/status"; }
-run_closed() { "$demo" >&- 2>"$work/err" </dev/null; echo $? >"$work/status"; }
+run_full() { "$@" "$demo" >/dev/full 2>"$work/err" </dev/null; echo $? >"$work/status"; }
+run_closed() { "$@" "$demo" >&- 2>"$work/err" </dev/null; echo $? >"$work/status"; }
 run_early_reader() {
-  { "$demo" 2>"$work/err" </dev/null; echo $? >"$work/status"; } | head -1 >"$work/out"
+  { "$@" "$demo" 2>"$work/err" </dev/null; echo $? >"$work/status"; } | head -1 >"$work/out"
 }
 
 # case | what it expects
@@ -31,8 +34,9 @@ early_reader|first line"
 failures=0
 while IFS='|' read -r name expects; do
   rm -f "$work/out"
-  "run_$name"
+  "run_$name" "$@"
   status=$(cat "$work/status")
+  [ "${LISTA_TEST_CRLF:-0}" = 1 ] && sed -i 's/\r$//' "$work/err" "$work/out" 2>/dev/null
   err_lines=$(wc -l <"$work/err")
   problem=""
   if [ "$expects" = unwritable ]; then

@@ -12,6 +12,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LISTA_TEST_WRAPPER_LOG="$work/wrapper.log"
 . "$(dirname "$0")/wrapper_log.sh"
+
+# With LISTA_TEST_CRLF=1 (Windows) every line the program writes must end with CR LF; the file is
+# then rewritten with plain LF line ends, to be compared line by line. Fails on a bare LF.
+lines_crlf() {
+  [ "${LISTA_TEST_CRLF:-0}" = 1 ] || return 0
+  local lf crlf
+  lf=$(tr -cd '\n' <"$1" | wc -c)
+  crlf=$(grep -c $'\r$' "$1")
+  sed -i 's/\r$//' "$1"
+  [ "$lf" -eq "$crlf" ]
+}
 expected_size=$(wc -c <"$expected")
 failures=0 refusals=0
 
@@ -21,7 +32,9 @@ for n in $(seq 1 100); do
     "$@" "$demo" >"$work/out" 2>"$work/err" </dev/null
   status=$?
   stop_if_wrapper_cannot_read_debuginfo "$work/wrapper.log"
-  refused=$(cat "$work/report" 2>/dev/null || echo missing)
+  refused=$({ cat "$work/report" 2>/dev/null || echo missing; } | tr -d '\r')
+  line_ends=ok
+  lines_crlf "$work/out" || line_ends=bad
   out_size=$(wc -c <"$work/out")
   err_lines=$(wc -l <"$work/err")
   problem=""
@@ -39,6 +52,8 @@ for n in $(seq 1 100); do
   else
     problem="exit status $status"
   fi
+  [ "$line_ends" = ok ] ||
+    problem="${problem:+$problem; }a line of standard output does not end with CR LF"
   [ -s "$work/wrapper.log" ] && problem="${problem:+$problem; }the wrapper reported: $(cat "$work/wrapper.log")"
   if [ -n "$problem" ]; then
     echo "allocation $n refused: $problem"

@@ -3,12 +3,23 @@
 #ifndef LISTA_TESTS_LISTA_TESTING_H
 #define LISTA_TESTS_LISTA_TESTING_H
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#if !defined(__GLIBC__)
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#endif
 
 #include "lista.h"
 
@@ -34,17 +45,65 @@ inline Registro registro(int chave, int serie) {
   return r;
 }
 
+#if !defined(__GLIBC__)
+namespace detail {
+// The descriptor calls capturaSaida needs, under their names on Windows and on POSIX systems.
+#if defined(_WIN32)
+inline int descritor(std::FILE *f) {
+  return _fileno(f);
+}
+inline int duplica(int fd) {
+  return _dup(fd);
+}
+inline int duplicaEm(int de, int para) {
+  return _dup2(de, para);
+}
+inline int binario(int fd) {
+  return _setmode(fd, _O_BINARY);
+}
+inline void fecha(int fd) {
+  _close(fd);
+}
+inline long posicao(int fd) {
+  return _lseek(fd, 0, SEEK_CUR);
+}
+#else
+inline int descritor(std::FILE *f) {
+  return fileno(f);
+}
+inline int duplica(int fd) {
+  return dup(fd);
+}
+inline int duplicaEm(int de, int para) {
+  return dup2(de, para);
+}
+inline int binario(int) {
+  return 0;
+}
+inline void fecha(int fd) {
+  close(fd);
+}
+inline long posicao(int fd) {
+  return static_cast<long>(lseek(fd, 0, SEEK_CUR));
+}
+#endif
+}  // namespace detail
+#endif
+
 inline ListaPtr novaLista(int tamanho = static_cast<int>(sizeof(Registro))) {
   return ListaPtr(criaLista(tamanho));
 }
 
-// Runs f with standard output sent to memory and returns what f wrote there, up to 64 KiB. The C
-// library here (glibc) lets stdout be assigned, which keeps this cheap enough to run after every
-// step of a long test; the stream lives in a buffer of the test's own, so no block of the C
-// library's is freed through the counted free.
+// Runs f with standard output captured and returns what f wrote there, up to 64 KiB. The C
+// library glibc lets stdout be assigned, which keeps this cheap enough to run after every step
+// of a long test; the stream lives in a buffer of the test's own, so no block of the C library's
+// is freed through the counted free. Elsewhere (Windows) the descriptor of standard output is
+// pointed at a temporary file for the call, in binary mode, so that the text comes back with the
+// line ends the program wrote.
 template <class F>
 std::string capturaSaida(F &&f) {
   static std::vector<char> buffer(std::size_t{64} * 1024);
+#if defined(__GLIBC__)
   std::FILE *memoria = fmemopen(buffer.data(), buffer.size(), "w");
   if (memoria == nullptr) std::abort();
   std::fflush(stdout);
@@ -57,6 +116,30 @@ std::string capturaSaida(F &&f) {
   std::fclose(memoria);
   if (escrito < 0 || static_cast<std::size_t>(escrito) >= buffer.size()) std::abort();
   return std::string(buffer.data(), static_cast<std::size_t>(escrito));
+#else
+  // One file for the whole run: each call writes it from the start and reads back what it wrote.
+  static std::FILE *arquivo = std::tmpfile();
+  if (arquivo == nullptr) std::abort();
+  const int saida = detail::descritor(stdout);
+  std::fflush(stdout);
+  const int salva = detail::duplica(saida);
+  if (salva < 0 || std::fseek(arquivo, 0, SEEK_SET) != 0 ||
+      detail::duplicaEm(detail::descritor(arquivo), saida) < 0 || detail::binario(saida) < 0)
+    std::abort();
+  f();
+  std::fflush(stdout);
+  if (detail::duplicaEm(salva, saida) < 0) std::abort();
+  detail::fecha(salva);
+  // The file's descriptor shared its position with the redirected one: it now stands at the end
+  // of what f wrote.
+  const long escrito = detail::posicao(detail::descritor(arquivo));
+  if (escrito < 0 || static_cast<std::size_t>(escrito) >= buffer.size()) std::abort();
+  std::rewind(arquivo);
+  if (std::fread(buffer.data(), 1, static_cast<std::size_t>(escrito), arquivo) !=
+      static_cast<std::size_t>(escrito))
+    std::abort();
+  return std::string(buffer.data(), static_cast<std::size_t>(escrito));
+#endif
 }
 
 // One entry as imprimeLista shows it: the key it printed and the bytes of the stored record.
@@ -78,6 +161,21 @@ namespace detail {
 inline Percurso *g_percurso = nullptr;
 inline std::size_t g_tamanho = 0;
 
+// Reads "Chave: N" spanning exactly [inicio, fim). Done without sscanf, which in the MinGW C
+// library allocates through the counted malloc and so would meet the refusals of the tests.
+inline bool leChave(const char *inicio, const char *fim, int &chave) {
+  static const char kPrefixo[] = "Chave: ";
+  const std::size_t n = sizeof kPrefixo - 1;
+  if (static_cast<std::size_t>(fim - inicio) <= n || std::strncmp(inicio, kPrefixo, n) != 0)
+    return false;
+  errno = 0;
+  char *lido = nullptr;
+  const long valor = std::strtol(inicio + n, &lido, 10);
+  if (lido != fim || errno != 0 || valor < INT_MIN || valor > INT_MAX) return false;
+  chave = static_cast<int>(valor);
+  return true;
+}
+
 inline void coleta(void *info) {
   g_percurso->enderecos.push_back(info);
   g_percurso->entradas.push_back({0, std::string(static_cast<const char *>(info), g_tamanho)});
@@ -96,13 +194,8 @@ inline Percurso percorre(Lista *li, std::size_t tamanho) {
   std::size_t pos = 0;
   for (Entrada &e : p.entradas) {
     const std::size_t fim = p.saida.find('\n', pos);
-    int n = 0;
     if (fim == std::string::npos ||
-        // The number is an int the list printed with %d, so it cannot overflow; %n shows
-        // whether the whole line was read.
-        // NOLINTNEXTLINE(cert-err34-c)
-        std::sscanf(p.saida.c_str() + pos, "Chave: %d%n", &e.chave, &n) != 1 ||
-        pos + static_cast<std::size_t>(n) != fim) {
+        !detail::leChave(p.saida.c_str() + pos, p.saida.c_str() + fim, e.chave)) {
       p.coerente = false;
       break;
     }

@@ -30,6 +30,13 @@ clang=("clang clang" "clang++ clang")
 binutils=("nm binutils" "readelf binutils")
 # The manual page's tests: its lint, and man finding it after an install.
 manual=("mandoc mandoc" "man man-db" "col bsdextrautils")
+# The cross compilers and emulators of make test-platforms, and GoogleTest's sources to build it
+# for each platform; wine64 is wine's loader of 64-bit programs.
+platforms=("i686-linux-gnu-g++ g++-i686-linux-gnu" "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
+  "s390x-linux-gnu-g++ g++-s390x-linux-gnu" "qemu-i386 qemu-user" "qemu-aarch64 qemu-user"
+  "qemu-s390x qemu-user" "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
+  "wine wine" "/usr/lib/wine/wine64 wine64" "flock util-linux"
+  "/usr/src/googletest/CMakeLists.txt googletest")
 needs_for() {
   case $1 in
     run) needs+=("${build[@]}" "${gxx[@]}") ;;
@@ -66,12 +73,13 @@ needs_for() {
       fi ;;
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config") ;;
+    platforms) needs+=("${build[@]}" "${platforms[@]}" "${manual[@]}" "${binutils[@]}") ;;
     # Everything make test runs but its optional parts, which check for themselves.
     test) for goal in format cppcheck tidy analyze gcc shared clang standards sanitize tsan; do
       needs_for $goal
     done ;;
     # What CI installs: make test with every optional part.
-    ci) for goal in test fuzz; do needs_for $goal; done ;;
+    ci) for goal in test fuzz platforms; do needs_for $goal; done ;;
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;
   esac
 }

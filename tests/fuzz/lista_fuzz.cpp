@@ -2,10 +2,11 @@
 //
 // The input is a sequence of operations on one list. Each starts with a byte whose low three bits
 // choose it: 0 to 2 insert, 3 insert with the record's allocation refused, 4 and 5 search, 6 and 7
-// remove. Its key follows: with the byte's high bit set, four bytes taken as a whole int (the
-// extremes included); otherwise one byte, from which a key from -8 to 7 is made, so that equal
-// keys and a full list are common. After every operation the list is walked and compared with the
-// model; the first disagreement is printed and aborts the run, which libFuzzer reports.
+// remove. Its key follows: with the byte's high bit set, four bytes taken as a whole int, least
+// significant first (the extremes included); otherwise one byte, from which a key from -8 to 7
+// is made, so that equal keys and a full list are common. After every operation the list is
+// walked and compared with the model; the first disagreement is printed and aborts the run,
+// which libFuzzer reports.
 
 #include <cstdint>
 #include <cstdio>
@@ -35,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     int chave = 0;
     if ((op & 0x80) != 0) {
       if (size - pos < 4) break;
-      std::uint32_t bits = 0;
-      std::memcpy(&bits, data + pos, 4);
+      // Least significant byte first on every machine, so that an input means the same keys on
+      // a big-endian one.
+      const std::uint32_t bits = static_cast<std::uint32_t>(data[pos]) |
+                                 static_cast<std::uint32_t>(data[pos + 1]) << 8 |
+                                 static_cast<std::uint32_t>(data[pos + 2]) << 16 |
+                                 static_cast<std::uint32_t>(data[pos + 3]) << 24;
       std::memcpy(&chave, &bits, 4);
       pos += 4;
     } else {
