@@ -6,7 +6,9 @@
 #   check_exports.sh shared LIBRARY SONAME VERSION_NODE FUNCTION...
 #     the library's soname is SONAME; it exports exactly these functions, each as the default
 #     version FUNCTION@@VERSION_NODE; the only library it needs is libc.so.6.
+# LISTA_NM and LISTA_OBJDUMP name the target's nm and objdump (default: the host's).
 set -u
+nm=${LISTA_NM:-nm} objdump=${LISTA_OBJDUMP:-objdump}
 kind=$1 lib=$2
 shift 2
 [ -f "$lib" ] || { echo "no library at $lib"; exit 1; }
@@ -27,7 +29,13 @@ case $kind in
     # nm prints "VALUE TYPE NAME" for each defined global symbol of each member. Weak objects
     # (type V) are left out: they are data that instrumentation adds, such as the type descriptors
     # of UBSan or the records of coverage, which merge with the program's own and cannot clash.
-    actual=$(nm -g --defined-only "$lib" | awk 'NF == 3 && $2 != "V" { print $3 }' | sort)
+    # Left out as well, for the cross builds' sake: definitions in COMDAT sections of a PE
+    # archive, which the linker merges with every other copy (MinGW's <cstdio> defines printf so,
+    # inline), and names with a dot, the compiler's own (i686's __x86.get_pc_thunk.bx), which no
+    # C or C++ program can define.
+    comdat=$("$objdump" -h "$lib" | sed -n 's/.*(COMDAT \([^ ]*\) .*/\1/p' | sort -u)
+    actual=$("$nm" -g --defined-only "$lib" |
+      awk 'NF == 3 && $2 != "V" && $3 !~ /\./ { print $3 }' | grep -vxF -e "${comdat:-.}" | sort)
     same "the archive's global symbols" "$expected" "$actual"
     ;;
   shared)
