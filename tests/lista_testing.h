@@ -47,6 +47,11 @@ inline Registro registro(int chave, int serie) {
 
 #if !defined(__GLIBC__)
 namespace detail {
+[[noreturn]] inline void falhaNaCaptura(const char *passo) {
+  std::fprintf(stderr, "capturaSaida: %s failed: %s\n", passo, std::strerror(errno));
+  std::abort();
+}
+
 // The descriptor calls capturaSaida needs, under their names on Windows and on POSIX systems.
 #if defined(_WIN32)
 inline int descritor(std::FILE *f) {
@@ -119,25 +124,27 @@ std::string capturaSaida(F &&f) {
 #else
   // One file for the whole run: each call writes it from the start and reads back what it wrote.
   static std::FILE *arquivo = std::tmpfile();
-  if (arquivo == nullptr) std::abort();
+  if (arquivo == nullptr) detail::falhaNaCaptura("tmpfile");
   const int saida = detail::descritor(stdout);
   std::fflush(stdout);
   const int salva = detail::duplica(saida);
-  if (salva < 0 || std::fseek(arquivo, 0, SEEK_SET) != 0 ||
-      detail::duplicaEm(detail::descritor(arquivo), saida) < 0 || detail::binario(saida) < 0)
-    std::abort();
+  if (salva < 0) detail::falhaNaCaptura("dup of standard output");
+  if (std::fseek(arquivo, 0, SEEK_SET) != 0) detail::falhaNaCaptura("fseek to the start");
+  if (detail::duplicaEm(detail::descritor(arquivo), saida) < 0 || detail::binario(saida) < 0)
+    detail::falhaNaCaptura("dup2 of the temporary file");
   f();
   std::fflush(stdout);
-  if (detail::duplicaEm(salva, saida) < 0) std::abort();
+  if (detail::duplicaEm(salva, saida) < 0) detail::falhaNaCaptura("dup2 back");
   detail::fecha(salva);
   // The file's descriptor shared its position with the redirected one: it now stands at the end
   // of what f wrote.
   const long escrito = detail::posicao(detail::descritor(arquivo));
-  if (escrito < 0 || static_cast<std::size_t>(escrito) >= buffer.size()) std::abort();
+  if (escrito < 0 || static_cast<std::size_t>(escrito) >= buffer.size())
+    detail::falhaNaCaptura("the size written");
   std::rewind(arquivo);
   if (std::fread(buffer.data(), 1, static_cast<std::size_t>(escrito), arquivo) !=
       static_cast<std::size_t>(escrito))
-    std::abort();
+    detail::falhaNaCaptura("fread");
   return std::string(buffer.data(), static_cast<std::size_t>(escrito));
 #endif
 }
