@@ -44,7 +44,7 @@ for name in "${platforms[@]}"; do
   result=$(grep -E '^[0-9]+% tests passed' "$dir/ctest.log" | tail -1)
   total=$(sed -n 's/.* out of \([0-9]*\)$/\1/p' <<<"$result")
   bad=$(sed -n 's/.*, \([0-9]*\) tests\{0,1\} failed.*/\1/p' <<<"$result")
-  skipped=$(paste -sd, "$dir/skipped-tests.txt" | sed 's/,/, /g')
+  skipped=$(awk 'NR > 1 { printf ", " } { printf "%s", $0 }' "$dir/skipped-tests.txt")
   skipped="${skipped:+$skipped, }$host_only"
   took="$((SECONDS - start)) s"
   if [ -n "$total" ] && [ "$total" -gt 0 ] && [ "$bad" = 0 ]; then
