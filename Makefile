@@ -17,6 +17,13 @@ configure = @mkdir -p build && $(CMAKE) --preset $(1) >build/$(1).configure.log 
 build = $(CMAKE) --build --preset $(1) -j$(JOBS)
 ctest = ctest --preset $(1) -j$(JOBS)
 
+# $(call tested,PRESET): configure and build one preset, then run its tests.
+define tested
+$(call configure,$(1))
+$(call build,$(1))
+$(call ctest,$(1))
+endef
+
 # The parts of make test, in the order they run; tools/run-parts.sh ends with the verdict.
 TEST_PARTS = deps format-check cppcheck tidy analyze test-standards test-sanitize test-tsan \
   test-fuzz test-gcc test-shared test-clang
@@ -66,25 +73,19 @@ deps:
 
 test-gcc:
 	@tools/check-deps.sh gcc
-	$(call configure,gcc)
-	$(call build,gcc)
-	$(call ctest,gcc)
+	$(call tested,gcc)
 
 # The shared library: its exports and symbol versions, its ABI against the committed baseline,
 # and the demonstration and the C clients linked against it.
 test-shared:
 	@tools/check-deps.sh shared
-	$(call configure,gcc-shared)
-	$(call build,gcc-shared)
-	$(call ctest,gcc-shared)
+	$(call tested,gcc-shared)
 
 # clang++ with the default build type, as CC=clang CXX=clang++ builds: every test, the
 # demonstration also under valgrind.
 test-clang:
 	@tools/check-deps.sh clang
-	$(call configure,clang)
-	$(call build,clang)
-	$(call ctest,clang)
+	$(call tested,clang)
 
 # Regenerates the ABI baseline; CONTRIBUTING.md says when.
 abi-baseline:
@@ -92,15 +93,11 @@ abi-baseline:
 
 test-sanitize:
 	@tools/check-deps.sh sanitize
-	$(call configure,clang-sanitize)
-	$(call build,clang-sanitize)
-	$(call ctest,clang-sanitize)
+	$(call tested,clang-sanitize)
 
 test-tsan:
 	@tools/check-deps.sh tsan
-	$(call configure,clang-tsan)
-	$(call build,clang-tsan)
-	$(call ctest,clang-tsan)
+	$(call tested,clang-tsan)
 
 test-standards:
 	@tools/check-deps.sh standards

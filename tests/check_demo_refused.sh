@@ -11,18 +11,7 @@ shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LISTA_TEST_WRAPPER_LOG="$work/wrapper.log"
-. "$(dirname "$0")/wrapper_log.sh"
-
-# With LISTA_TEST_CRLF=1 (Windows) every line the program writes must end with CR LF; the file is
-# then rewritten with plain LF line ends, to be compared line by line. Fails on a bare LF.
-lines_crlf() {
-  [ "${LISTA_TEST_CRLF:-0}" = 1 ] || return 0
-  local lf crlf
-  lf=$(tr -cd '\n' <"$1" | wc -c)
-  crlf=$(grep -c $'\r$' "$1")
-  sed -i 's/\r$//' "$1"
-  [ "$lf" -eq "$crlf" ]
-}
+. "$(dirname "$0")/demo_checks.sh"
 expected_size=$(wc -c <"$expected")
 failures=0 refusals=0
 

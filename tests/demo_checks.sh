@@ -1,4 +1,4 @@
-# Sourced by the check scripts that run the demonstration under a wrapper (valgrind).
+# Sourced by the check scripts that run the demonstration: what they share.
 #
 # A valgrind that cannot read a program's debug information (valgrind 3.19 and clang 14's default
 # DWARF 5, for one) gives up before the program runs and exits 1. That failure says nothing about
@@ -18,4 +18,15 @@ stop_if_wrapper_cannot_read_debuginfo() {
     head -5 "$1"
     exit 1
   fi
+}
+
+# With LISTA_TEST_CRLF=1 (Windows) every line the program writes must end with CR LF; the file is
+# then rewritten with plain LF line ends, to be compared line by line. Fails on a bare LF.
+lines_crlf() {
+  [ "${LISTA_TEST_CRLF:-0}" = 1 ] || return 0
+  local lf crlf
+  lf=$(tr -cd '\n' <"$1" | wc -c)
+  crlf=$(grep -c $'\r$' "$1")
+  sed -i 's/\r$//' "$1"
+  [ "$lf" -eq "$crlf" ]
 }
