@@ -16,6 +16,8 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -72,6 +74,21 @@ inline void fecha(int fd) {
 inline long posicao(int fd) {
   return _lseek(fd, 0, SEEK_CUR);
 }
+// A file of this process's own, named after it and deleted when it exits. Under wine, tmpfile()
+// failed now and then with "Permission denied" when many test programs started at once.
+inline std::FILE *arquivoTemporario() {
+  const char *pasta = std::getenv("TEMP");
+  if (pasta == nullptr) pasta = std::getenv("TMP");
+  if (pasta == nullptr) pasta = ".";
+  for (int n = 0; n < 100; ++n) {
+    char nome[1024];
+    std::snprintf(nome, sizeof nome, "%s\\lista-tests-%d-%d.tmp", pasta, _getpid(), n);
+    const int fd =
+        _open(nome, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) return _fdopen(fd, "w+b");
+  }
+  return nullptr;
+}
 #else
 inline int descritor(std::FILE *f) {
   return fileno(f);
@@ -90,6 +107,9 @@ inline void fecha(int fd) {
 }
 inline long posicao(int fd) {
   return static_cast<long>(lseek(fd, 0, SEEK_CUR));
+}
+inline std::FILE *arquivoTemporario() {
+  return std::tmpfile();
 }
 #endif
 }  // namespace detail
@@ -123,8 +143,8 @@ std::string capturaSaida(F &&f) {
   return std::string(buffer.data(), static_cast<std::size_t>(escrito));
 #else
   // One file for the whole run: each call writes it from the start and reads back what it wrote.
-  static std::FILE *arquivo = std::tmpfile();
-  if (arquivo == nullptr) detail::falhaNaCaptura("tmpfile");
+  static std::FILE *arquivo = detail::arquivoTemporario();
+  if (arquivo == nullptr) detail::falhaNaCaptura("creating the temporary file");
   const int saida = detail::descritor(stdout);
   std::fflush(stdout);
   const int salva = detail::duplica(saida);
