@@ -58,7 +58,7 @@ done
 echo
 printf '%s\n' "${summary[@]}"
 if [ ${#failed[@]} -eq 0 ]; then
-  echo "test-platforms: all ${#platforms[@]} platforms passed (${platforms[*]})"
+  echo "test-platforms: passed (${platforms[*]})"
 else
   echo "test-platforms: FAILED on ${failed[*]}"
   exit 1
