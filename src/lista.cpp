@@ -12,9 +12,10 @@
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
 //
-// Unless NDEBUG is defined, every change checks the list's invariants before it returns, and the
-// operations that only read or release a list check them on entry; the first broken one stops the
-// program with a line on standard error that names it. Release builds (NDEBUG) contain none of it.
+// Built with LISTA_SELF_CHECK=1 (the build's option of that name, on in Debug builds), every
+// change checks the list's invariants before it returns, and the operations that only read or
+// release a list check them on entry; the first broken one stops the program with a line on
+// standard error that names it. Other builds contain none of it.
 
 #include "lista.h"
 
@@ -105,7 +106,7 @@ void moveCauda(lista *li, int de, int para) {
   }
 }
 
-#ifndef NDEBUG
+#if LISTA_SELF_CHECK
 // Orders record pointers by address, for std::qsort.
 int comparaEnderecos(const void *a, const void *b) {
   const auto x = reinterpret_cast<std::uintptr_t>(*static_cast<const void *const *>(a));

@@ -19,10 +19,10 @@ using lista_testing::novaLista;
 using lista_testing::Registro;
 using lista_testing::registro;
 
-#ifdef NDEBUG
-constexpr bool kListaSeConfere = false;
-#else
+#if LISTA_SELF_CHECK
 constexpr bool kListaSeConfere = true;
+#else
+constexpr bool kListaSeConfere = false;
 #endif
 
 // The layout of struct lista in lista.cpp.
@@ -87,7 +87,7 @@ void registroRepetido(ListaEspelho *l) {
 class Invariantes : public ::testing::TestWithParam<CasoQuebra> {};
 
 TEST_P(Invariantes, ABrokenListStopsTheNextOperationWithTheInvariantsName) {
-  if (!kListaSeConfere) GTEST_SKIP() << "built with NDEBUG: the list does not check itself";
+  if (!kListaSeConfere) GTEST_SKIP() << "built without the self-check";
   const CasoQuebra &caso = GetParam();
   ListaPtr li = novaLista();
   for (int chave = 0; chave < 10; ++chave) {
