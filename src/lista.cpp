@@ -25,6 +25,15 @@
 #include <cstdlib>
 #include <cstring>
 
+// The six functions are the library's interface: a shared library exports them even when the
+// build hides every symbol by default (-fvisibility=hidden). On Windows the .def file of the build
+// names the exports instead.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define LISTA_EXPORTA __attribute__((visibility("default")))
+#else
+#define LISTA_EXPORTA
+#endif
+
 namespace {
 
 constexpr int MAX_ITENS = 100;
@@ -155,7 +164,7 @@ void confereInvariantes(const lista *li, const char *operacao) {
 
 }  // namespace
 
-Lista *criaLista(int TAMANHO_TIPO) {
+LISTA_EXPORTA Lista *criaLista(int TAMANHO_TIPO) {
   // The entry array is left as the heap gave it: only the first qtd entries are ever read.
   lista *li = static_cast<lista *>(std::malloc(sizeof(lista)));
   if (li == nullptr) return nullptr;
@@ -165,14 +174,14 @@ Lista *criaLista(int TAMANHO_TIPO) {
   return li;
 }
 
-void liberaLista(Lista *li) {
+LISTA_EXPORTA void liberaLista(Lista *li) {
   if (li == nullptr) return;
   LISTA_CONFERE(li, "liberaLista");
   for (int i = 0; i < li->qtd; ++i) std::free(li->dados[i].info);
   std::free(li);
 }
 
-int buscaLista(const Lista *li, int chave, void *dados) {
+LISTA_EXPORTA int buscaLista(const Lista *li, int chave, void *dados) {
   if (li == nullptr || dados == nullptr) return 0;
   LISTA_CONFERE(li, "buscaLista");
   const int i = posicaoDaChave(li, chave);
@@ -181,7 +190,7 @@ int buscaLista(const Lista *li, int chave, void *dados) {
   return 1;
 }
 
-int insereLista(Lista *li, int chave, const void *dados) {
+LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
   if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;
   // criaLista keeps any size, but no block of a negative size exists: refuse without asking.
   if (li->TAMANHO_TIPO < 0) return 0;
@@ -198,7 +207,7 @@ int insereLista(Lista *li, int chave, const void *dados) {
   return 1;
 }
 
-int removeLista(Lista *li, int chave) {
+LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   if (li == nullptr) return 0;
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
@@ -209,7 +218,7 @@ int removeLista(Lista *li, int chave) {
   return 1;
 }
 
-void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
+LISTA_EXPORTA void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
   if (li == nullptr || formato_impressao == nullptr) return;
   LISTA_CONFERE(li, "imprimeLista");
   // The count is read again after every entry, since the printing function may change the list.
