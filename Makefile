@@ -54,7 +54,8 @@ help:
 	@echo "make bench      the list against the standard containers and its floor: time, heap bytes,"
 	@echo "                instructions (ALLOCATOR=jemalloc|tcmalloc preloads another malloc)"
 	@echo "make mutants    break the container on purpose and check that the tests fail"
-	@echo "make abi-baseline  regenerate abi/liblista.so.N.abi after a deliberate ABI change"
+	@echo "make abi-baseline  regenerate abi/ARCH/liblista.so.N.abi after a deliberate ABI change"
+	@echo "                (ARCH=x86_64 by default, or i686, aarch64, s390x)"
 	@echo "make dist       the release tarball of the last commit and its .sha256, in build/dist"
 	@echo "make format     reformat every C and C++ file with .clang-format"
 	@echo "make clean      remove build/"
@@ -88,9 +89,9 @@ test-clang:
 	@tools/check-deps.sh clang
 	$(call tested,clang)
 
-# Regenerates the ABI baseline; CONTRIBUTING.md says when.
+# Regenerates the ABI baseline of ARCH (default x86_64); CONTRIBUTING.md says when.
 abi-baseline:
-	@tools/abi-baseline.sh
+	@tools/abi-baseline.sh $(ARCH)
 
 test-sanitize:
 	@tools/check-deps.sh sanitize

@@ -4,9 +4,16 @@
 # fails: an incompatible one needs a new soname, a compatible one (a function added) a new
 # baseline; CONTRIBUTING.md says how.
 #   check_abi.sh BASELINE LIBRARY HEADERS_DIR
-# Exits 77 (a skipped test) when the library carries no debug information to compare.
+# BASELINE is abi/ARCHITECTURE/SONAME.abi. Exits 77 (a skipped test) when there is no baseline for
+# the library's architecture, or when the library carries no debug information to compare.
 set -u
 baseline=$1 lib=$2 headers=$3
+arch_dir=$(dirname "$baseline")
+if [ ! -d "$arch_dir" ]; then
+  echo "skipped: no ABI baseline for the architecture ${arch_dir##*/}; make it with" \
+    "tools/abi-baseline.sh ${arch_dir##*/}"
+  exit 77
+fi
 if [ ! -f "$baseline" ]; then
   echo "no ABI baseline $baseline for this soname; make one with tools/abi-baseline.sh"
   exit 1
