@@ -5,10 +5,13 @@
 #     clash with a symbol of the program it is linked into;
 #   check_exports.sh shared LIBRARY SONAME VERSION_NODE FUNCTION...
 #     the library's soname is SONAME; it exports exactly these functions, each as the default
-#     version FUNCTION@@VERSION_NODE; the only library it needs is libc.so.6.
-# LISTA_NM and LISTA_OBJDUMP name the target's nm and objdump (default: the host's).
+#     version FUNCTION@@VERSION_NODE; the only library it needs is libc.so.6;
+#   check_exports.sh dll DLL IMPORT_LIBRARY FUNCTION...
+#     the DLL's export table names exactly these functions, under the DLL's own name; its import
+#     library offers exactly these; it imports no DLL of the C++ or GCC runtime.
+# LISTA_NM, LISTA_OBJDUMP and LISTA_READELF name the target's tools (default: the host's).
 set -u
-nm=${LISTA_NM:-nm} objdump=${LISTA_OBJDUMP:-objdump}
+nm=${LISTA_NM:-nm} objdump=${LISTA_OBJDUMP:-objdump} readelf=${LISTA_READELF:-readelf}
 kind=$1 lib=$2
 shift 2
 [ -f "$lib" ] || { echo "no library at $lib"; exit 1; }
@@ -43,12 +46,33 @@ case $kind in
     shift 2
     expected=$(printf "%s@@$node\n" "$@" | sort)
     # Version nodes themselves are listed as absolute symbols without a version: not exports.
-    actual=$(nm -D --defined-only "$lib" | awk '!($2 == "A" && $3 !~ /@/) { print $3 }' | sort)
+    actual=$("$nm" -D --defined-only "$lib" | awk '!($2 == "A" && $3 !~ /@/) { print $3 }' | sort)
     same "the exported symbols" "$expected" "$actual"
-    found_soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+    found_soname=$("$readelf" -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     same "the sonames" "$soname" "$found_soname"
-    needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)
+    needed=$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)
     same "the libraries needed" "libc.so.6" "$needed"
+    ;;
+  dll)
+    implib=$1
+    shift
+    expected=$(printf '%s\n' "$@" | sort)
+    table=$(mktemp)
+    trap 'rm -f "$table"' EXIT
+    "$objdump" -p "$lib" >"$table" || { echo "$objdump cannot read $lib"; exit 1; }
+    # The names follow the heading "[Ordinal/Name Pointer] Table", one "[ N] name" a line.
+    actual=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' \
+      "$table" | sort)
+    same "the exported functions" "$expected" "$actual"
+    name=$(sed -n 's/^Name[[:space:]].* //p' "$table" | head -1)
+    same "the DLL's names" "${lib##*/}" "$name"
+    runtime=$(sed -n 's/^[[:space:]]*DLL Name: //p' "$table" |
+      grep -iE '^lib(stdc\+\+|gcc_s|winpthread)' | sort)
+    same "the runtime DLLs imported" "" "$runtime"
+    [ -f "$implib" ] || { echo "no import library at $implib"; exit 1; }
+    offered=$("$nm" -g --defined-only "$implib" | awk '$3 ~ /^__imp_/ { sub(/^__imp_/, "", $3); print $3 }' |
+      sort)
+    same "the import library's functions" "$expected" "$offered"
     ;;
   *) echo "check_exports: unknown kind '$kind'"; exit 2 ;;
 esac

@@ -3,16 +3,18 @@
 # test there under an emulator: qemu-user for Linux on i686, aarch64 and s390x (big-endian), wine
 # for 64-bit Windows. Each build is the preset platform-NAME of CMakePresets.json (Debug, warnings
 # as errors, in build/platform-NAME); ctest runs each test program through the toolchain's
-# CMAKE_CROSSCOMPILING_EMULATOR.
-#   tools/test-platforms.sh [NAME...]     NAME: i686 aarch64 s390x windows (default: all four)
+# CMAKE_CROSSCOMPILING_EMULATOR. NAME-shared is the shared library of that platform: on Linux its
+# exports and its ABI against abi/<architecture>/, on Windows the DLL, its export table and every
+# test linked against it.
+#   tools/test-platforms.sh [NAME...]     NAME: one of the list `all` below (default: all of them)
 # Ends with one line per platform and an overall verdict; exits 0 when every platform passed.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Run from make, the builds' own make must not take its flags or print directories.
 unset MAKEFLAGS MFLAGS MAKELEVEL
 
-all=(i686 aarch64 s390x windows)
+all=(i686 aarch64 s390x windows i686-shared aarch64-shared s390x-shared windows-shared)
 platforms=("$@")
 [ ${#platforms[@]} -eq 0 ] && platforms=("${all[@]}")
 for name in "${platforms[@]}"; do
@@ -46,6 +48,10 @@ for name in "${platforms[@]}"; do
   bad=$(sed -n 's/.*, \([0-9]*\) tests\{0,1\} failed.*/\1/p' <<<"$result")
   skipped=$(awk 'NR > 1 { printf ", " } { printf "%s", $0 }' "$dir/skipped-tests.txt")
   skipped="${skipped:+$skipped, }$host_only"
+  case $name in
+    windows-shared) ;;
+    *-shared) skipped="all but library_exports and library_abi, which the static build runs" ;;
+  esac
   took="$((SECONDS - start)) s"
   if [ -n "$total" ] && [ "$total" -gt 0 ] && [ "$bad" = 0 ]; then
     summary+=("$name: $total tests passed in $took; skipped: $skipped")

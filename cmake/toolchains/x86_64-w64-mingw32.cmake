@@ -27,6 +27,8 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   get_filename_component(dll_dir ${dll_dir} REALPATH)
   list(APPEND lista_dll_dirs ${dll_dir})
 endforeach()
+# A shared build's liblista.dll sits at the top of the build tree, beside none of the test programs.
+list(APPEND lista_dll_dirs ${CMAKE_BINARY_DIR})
 list(REMOVE_DUPLICATES lista_dll_dirs)
 string(REPLACE ";" ":" lista_dll_dirs "${lista_dll_dirs}")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh
