@@ -201,6 +201,7 @@ analyze:
 
 # The release tarball of the last commit, the same bytes every time (tools/dist.sh).
 dist:
+	@tools/check-deps.sh dist
 	@tools/dist.sh build/dist
 
 clean:

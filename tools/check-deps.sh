@@ -36,7 +36,9 @@ platforms=("i686-linux-gnu-g++ g++-i686-linux-gnu" "aarch64-linux-gnu-g++ g++-aa
   "s390x-linux-gnu-g++ g++-s390x-linux-gnu" "qemu-i386 qemu-user" "qemu-aarch64 qemu-user"
   "qemu-s390x qemu-user" "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
   "wine wine" "/usr/lib/wine/wine64 wine64" "flock util-linux"
-  "/usr/src/googletest/CMakeLists.txt googletest")
+  "/usr/src/googletest/CMakeLists.txt googletest" "abidiff abigail-tools")
+# The release tarball, and the test that makes it.
+dist=("git git" "gzip gzip" "sha256sum coreutils")
 needs_for() {
   case $1 in
     run) needs+=("${build[@]}" "${gxx[@]}") ;;
@@ -47,11 +49,12 @@ needs_for() {
     analyze) needs+=("${build[@]}" "${clang[@]}" "scan-build clang-tools" "${gtest[@]}"
       "${gbench[@]}") ;;
     gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}") ;;
+      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}" "${dist[@]}") ;;
+    dist) needs+=("${dist[@]}") ;;
     shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind" "${binutils[@]}"
       "abidiff abigail-tools" "${manual[@]}") ;;
     clang) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}") ;;
+      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}" "${dist[@]}") ;;
     abi) needs+=("${build[@]}" "${gxx[@]}" "${binutils[@]}" "abidw abigail-tools") ;;
     standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}") ;;
     sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "clang-rt:asan libclang-rt-dev"
