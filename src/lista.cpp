@@ -13,9 +13,9 @@
 // leaves the list as it was.
 //
 // Built with LISTA_SELF_CHECK=1 (the build's option of that name, on in Debug builds), every
-// change checks the list's invariants before it returns, and the operations that only read or
-// release a list check them on entry; the first broken one stops the program with a line on
-// standard error that names it. Other builds contain none of it.
+// operation given a list checks the list's invariants on entry, before it looks at its other
+// arguments, and every change checks them again before it returns; the first broken one stops
+// the program with a line on standard error that names it. Other builds contain none of it.
 
 #include "lista.h"
 
@@ -182,8 +182,9 @@ LISTA_EXPORTA void liberaLista(Lista *li) {
 }
 
 LISTA_EXPORTA int buscaLista(const Lista *li, int chave, void *dados) {
-  if (li == nullptr || dados == nullptr) return 0;
+  if (li == nullptr) return 0;
   LISTA_CONFERE(li, "buscaLista");
+  if (dados == nullptr) return 0;
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   copiaRegistro(dados, li->dados[i].info, tamanhoRegistro(li));
@@ -191,7 +192,9 @@ LISTA_EXPORTA int buscaLista(const Lista *li, int chave, void *dados) {
 }
 
 LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
-  if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;
+  if (li == nullptr) return 0;
+  LISTA_CONFERE(li, "insereLista");
+  if (dados == nullptr || li->qtd == MAX_ITENS) return 0;
   // criaLista keeps any size, but no block of a negative size exists: refuse without asking.
   if (li->TAMANHO_TIPO < 0) return 0;
   void *novo = std::malloc(tamanhoRegistro(li));
@@ -209,6 +212,7 @@ LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
 
 LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   if (li == nullptr) return 0;
+  LISTA_CONFERE(li, "removeLista");
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   std::free(li->dados[i].info);
@@ -219,8 +223,9 @@ LISTA_EXPORTA int removeLista(Lista *li, int chave) {
 }
 
 LISTA_EXPORTA void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
-  if (li == nullptr || formato_impressao == nullptr) return;
+  if (li == nullptr) return;
   LISTA_CONFERE(li, "imprimeLista");
+  if (formato_impressao == nullptr) return;
   // The count is read again after every entry, since the printing function may change the list.
   for (int i = 0; i < li->qtd; ++i) {
     std::printf("Chave: %d\n", li->dados[i].chave);

@@ -58,15 +58,15 @@ MUTANTS = [
     ("a 65-byte record copied as two 32-byte pieces",
      "if (n < 8 || n > 64) {", "if (n < 8 || n > 65) {"),
     ("null buffer not refused",
-     "if (li == nullptr || dados == nullptr) return 0;\n  LISTA_CONFERE(li, \"buscaLista\");",
-     "if (li == nullptr) return 0;\n  LISTA_CONFERE(li, \"buscaLista\");"),
+     "  LISTA_CONFERE(li, \"buscaLista\");\n  if (dados == nullptr) return 0;\n",
+     "  LISTA_CONFERE(li, \"buscaLista\");\n"),
     ("full list allocates before refusing",
-     "if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;\n"
+     "if (dados == nullptr || li->qtd == MAX_ITENS) return 0;\n"
      "  // criaLista keeps any size, but no block of a negative size exists: refuse without asking.\n"
      "  if (li->TAMANHO_TIPO < 0) return 0;\n"
      "  void *novo = std::malloc(tamanhoRegistro(li));\n"
      "  if (novo == nullptr) return 0;\n",
-     "if (li == nullptr || dados == nullptr) return 0;\n"
+     "if (dados == nullptr) return 0;\n"
      "  if (li->TAMANHO_TIPO < 0) return 0;\n"
      "  void *novo = std::malloc(tamanhoRegistro(li));\n"
      "  if (novo == nullptr) return 0;\n"
