@@ -12,9 +12,10 @@
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
 //
-// Unless NDEBUG is defined, every change checks the list's invariants before it returns, and the
-// operations that only read or release a list check them on entry; the first broken one stops the
-// program with a line on standard error that names it. Release builds (NDEBUG) contain none of it.
+// Unless NDEBUG is defined, every operation given a list checks the list's invariants on entry,
+// before it looks at its other arguments, and every change checks them again before it returns;
+// the first broken one stops the program with a line on standard error that names it. Release
+// builds (NDEBUG) contain none of it.
 
 #include "lista.h"
 
@@ -172,8 +173,9 @@ void liberaLista(Lista *li) {
 }
 
 int buscaLista(const Lista *li, int chave, void *dados) {
-  if (li == nullptr || dados == nullptr) return 0;
+  if (li == nullptr) return 0;
   LISTA_CONFERE(li, "buscaLista");
+  if (dados == nullptr) return 0;
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   copiaRegistro(dados, li->dados[i].info, tamanhoRegistro(li));
@@ -181,7 +183,9 @@ int buscaLista(const Lista *li, int chave, void *dados) {
 }
 
 int insereLista(Lista *li, int chave, const void *dados) {
-  if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;
+  if (li == nullptr) return 0;
+  LISTA_CONFERE(li, "insereLista");
+  if (dados == nullptr || li->qtd == MAX_ITENS) return 0;
   // criaLista keeps any size, but no block of a negative size exists: refuse without asking.
   if (li->TAMANHO_TIPO < 0) return 0;
   void *novo = std::malloc(tamanhoRegistro(li));
@@ -199,6 +203,7 @@ int insereLista(Lista *li, int chave, const void *dados) {
 
 int removeLista(Lista *li, int chave) {
   if (li == nullptr) return 0;
+  LISTA_CONFERE(li, "removeLista");
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   std::free(li->dados[i].info);
@@ -209,8 +214,9 @@ int removeLista(Lista *li, int chave) {
 }
 
 void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
-  if (li == nullptr || formato_impressao == nullptr) return;
+  if (li == nullptr) return;
   LISTA_CONFERE(li, "imprimeLista");
+  if (formato_impressao == nullptr) return;
   // The count is read again after every entry, since the printing function may change the list.
   for (int i = 0; i < li->qtd; ++i) {
     std::printf("Chave: %d\n", li->dados[i].chave);
