@@ -149,15 +149,17 @@ coverage:
 	  "build/coverage/tests/lista_tests -show-branches=count src/lista.cpp"
 
 # The list against std::multimap, a sorted std::vector and the floor of its heap traffic, built
-# with -O2 -DNDEBUG; see docs/performance.md. ALLOCATOR=jemalloc or tcmalloc (or the path of a
-# malloc library) preloads that allocator for the timings. Arguments for the timing program go in
-# BENCH_ARGS, e.g. BENCH_ARGS=--only=search or BENCH_ARGS=--runs=5.
+# as the release build is; see docs/performance.md. ALLOCATOR=jemalloc or tcmalloc (or the path
+# of a malloc library) preloads that allocator. The printed figures go to
+# BENCH_OUT/results-NAME.txt, NAME being glibc or the allocator's. Arguments for the timing program go in BENCH_ARGS, e.g. BENCH_ARGS=--only=search
+# or BENCH_ARGS=--runs=21.
 ALLOCATOR ?=
+BENCH_OUT ?= build/bench/results
 bench:
 	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench
 	$(call configure,bench)
 	$(call build,bench)
-	@bench/run.sh build/bench '$(ALLOCATOR)' $(BENCH_ARGS)
+	@bench/run.sh build/bench '$(ALLOCATOR)' '$(BENCH_OUT)' $(BENCH_ARGS)
 
 # Breaks the container on purpose, one fault at a time, and checks that the tests fail each time.
 mutants:
