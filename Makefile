@@ -51,7 +51,7 @@ help:
 	@echo "                (wine); PLATFORMS=\"s390x windows\" picks some (docs/platforms.md)"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
-	@echo "make bench      the list against the standard containers and its floor: time, heap bytes,"
+	@echo "make bench      the list against the standard containers and its floor: time, plots, heap,"
 	@echo "                instructions (ALLOCATOR=jemalloc|tcmalloc preloads another malloc)"
 	@echo "make mutants    break the container on purpose and check that the tests fail"
 	@echo "make abi-baseline  regenerate abi/liblista.so.N.abi after a deliberate ABI change"
@@ -151,7 +151,8 @@ coverage:
 # The list against std::multimap, a sorted std::vector and the floor of its heap traffic, built
 # as the release build is; see docs/performance.md. ALLOCATOR=jemalloc or tcmalloc (or the path
 # of a malloc library) preloads that allocator. The printed figures go to
-# BENCH_OUT/results-NAME.txt, NAME being glibc or the allocator's. Arguments for the timing program go in BENCH_ARGS, e.g. BENCH_ARGS=--only=search
+# BENCH_OUT/results-NAME.txt and the plots to BENCH_OUT/NAME-WORKLOAD.svg, NAME being glibc or the
+# allocator's. Arguments for the timing program go in BENCH_ARGS, e.g. BENCH_ARGS=--only=search
 # or BENCH_ARGS=--runs=21.
 ALLOCATOR ?=
 BENCH_OUT ?= build/bench/results

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of make bench from a build directory and writes what they print, with the
-# machine, date, compiler and commit, to OUT_DIR/results-NAME.txt and the timings' figures to
-# OUT_DIR/data-NAME.txt. NAME is glibc for an empty
+# machine, date, compiler and commit, to OUT_DIR/results-NAME.txt, the timings' figures to
+# OUT_DIR/data-NAME.txt and their plots to OUT_DIR/NAME-WORKLOAD.svg. NAME is glibc for an empty
 # ALLOCATOR, else the allocator's name (see allocators.sh), which is preloaded for every part: the
 # timings with rotating keys, the same with one fixed key set, the heap per container and the
 # instruction counts. Every part runs even if one before it failed; the exit status is 1 if any
@@ -75,7 +75,14 @@ benchmarks() {
 status=0
 benchmarks "$@" 2>&1 | tee "$results"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-echo "bench: figures in $results"
+if [ -s "$data" ]; then
+  "$here/plot.sh" "$data" "$name, time per operation, median and interquartile range" \
+    "$out/$name" || status=1
+else
+  echo "bench: no timings to plot" >&2
+  status=1
+fi
+echo "bench: figures in $results, plots in $out/$name-*.svg"
 if [ "$status" -ne 0 ]; then
   echo "bench: FAILED, some figure above is missing or wrong" >&2
 fi

@@ -64,7 +64,7 @@ needs_for() {
     coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "llvm-profdata llvm"
       "llvm-cov llvm" "clang-rt:profile libclang-rt-dev") ;;
     bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" "valgrind valgrind"
-      "callgrind_annotate valgrind" "${callgrind[@]}")
+      "callgrind_annotate valgrind" "${callgrind[@]}" "gnuplot gnuplot-nox")
       # make bench ALLOCATOR=...: the allocator's library, and its package if it has one.
       if [ -n "${ALLOCATOR:-}" ]; then
         . "$(dirname "$0")/../bench/allocators.sh"
