@@ -77,8 +77,8 @@ printf_cost=$(cost yes '/printf\.c:printf \[')
 list=$(cost no ':(criaLista|liberaLista|buscaLista|insereLista|removeLista|imprimeLista) \[')
 # malloc and free as called by the list's functions: in the callers' tree, the caller lines
 # ("<") of the list's functions above the entry ("*") of malloc or of free.
-heap=$(callgrind_annotate --threshold=100 --tree=caller --inclusive=yes "$work/demo.cg" 2>/dev/null |
-  awk '/^ *$/ { n = 0; next }
+heap=$(callgrind_annotate --threshold=100 --tree=caller --inclusive=yes "$work/demo.cg" \
+  2>/dev/null | awk '/^ *$/ { n = 0; next }
     / < .*:(criaLista|liberaLista|buscaLista|insereLista|removeLista|imprimeLista) / {
       x = $1; gsub(",", "", x); buffer[++n] = x; next }
     / \* .*:(malloc|free) \[/ { for (i = 1; i <= n; i++) sum += buffer[i] }
