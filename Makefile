@@ -149,7 +149,7 @@ coverage:
 	  "build/coverage/tests/lista_tests -show-branches=count src/lista.cpp"
 
 # The list against std::multimap, a sorted std::vector and the floor of its heap traffic, built
-# as the release build is; see docs/performance.md. ALLOCATOR=jemalloc or tcmalloc (or the path
+# as the release build is, and the timings once more built -O2; see docs/performance.md. ALLOCATOR=jemalloc or tcmalloc (or the path
 # of a malloc library) preloads that allocator. The printed figures go to
 # BENCH_OUT/results-NAME.txt and the plots to BENCH_OUT/NAME-WORKLOAD.svg, NAME being glibc or the
 # allocator's. Arguments for the timing program go in BENCH_ARGS, e.g. BENCH_ARGS=--only=search
@@ -160,7 +160,9 @@ bench:
 	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench
 	$(call configure,bench)
 	$(call build,bench)
-	@bench/run.sh build/bench '$(ALLOCATOR)' '$(BENCH_OUT)' $(BENCH_ARGS)
+	$(call configure,bench-o2)
+	$(call build,bench-o2)
+	@O2_BUILD=build/bench-o2 bench/run.sh build/bench '$(ALLOCATOR)' '$(BENCH_OUT)' $(BENCH_ARGS)
 
 # Breaks the container on purpose, one fault at a time, and checks that the tests fail each time.
 mutants:

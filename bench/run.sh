@@ -6,7 +6,9 @@
 # timings with rotating keys, the same with one fixed key set, the heap per container and the
 # instruction counts. Every part runs even if one before it failed; the exit status is 1 if any
 # failed or printed a figure that is missing, zero or not a number.
-#   bench/run.sh BUILD_DIR ALLOCATOR OUT_DIR [lista_bench arguments...]
+# With O2_BUILD set to a build of the benchmarks at -O2, their timings follow, to show what -O3
+# gains.
+#   [O2_BUILD=DIR] bench/run.sh BUILD_DIR ALLOCATOR OUT_DIR [lista_bench arguments...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/allocators.sh
@@ -66,6 +68,12 @@ benchmarks() {
   echo
   echo "The same with one fixed key set replayed, fewer passes:"
   "$build/bench/lista_bench" --list-block="$block" --fixed-keys "$@" --runs=11 || status=1
+  if [ -n "${O2_BUILD:-}" ]; then
+    echo
+    echo "The same built -O2 ($O2_BUILD), fewer passes:"
+    "$O2_BUILD/bench/lista_bench" --list-block="$block" --allocator="$name" "$@" --runs=21 ||
+      status=1
+  fi
   echo
   "$build/bench/lista_memoria" --allocator="$name" || status=1
   "$here/instructions.sh" "$build" "$block" || status=1
