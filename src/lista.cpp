@@ -60,17 +60,27 @@ std::size_t tamanhoRegistro(const lista *li) {
   return static_cast<std::size_t>(li->TAMANHO_TIPO);
 }
 
+// Forces a function inline at every optimisation level where the compiler has the attribute;
+// elsewhere the compiler decides.
+#if defined(__GNUC__) || defined(__clang__)
+#define LISTA_SEMPRE_INLINE inline __attribute__((always_inline))
+#else
+#define LISTA_SEMPRE_INLINE inline
+#endif
+
 // Copies one record of n bytes. memcpy with a size known only at run time is a call; a record of
 // 8 to 64 bytes is instead copied as two pieces of a fixed size, which the compiler copies
 // inline: the first PECA bytes and the last PECA bytes, overlapping when n is less than twice
-// PECA. Other sizes go to memcpy.
+// PECA. Other sizes go to memcpy. Both functions are forced inline: at -O2 g++ otherwise keeps
+// copiaRegistro as a call of its own in the search path.
 template <std::size_t PECA>
-void copiaEmDuasPecas(unsigned char *para, const unsigned char *de, std::size_t n) {
+LISTA_SEMPRE_INLINE void copiaEmDuasPecas(unsigned char *para, const unsigned char *de,
+                                          std::size_t n) {
   std::memcpy(para, de, PECA);
   std::memcpy(para + n - PECA, de + n - PECA, PECA);
 }
 
-void copiaRegistro(void *para, const void *de, std::size_t n) {
+LISTA_SEMPRE_INLINE void copiaRegistro(void *para, const void *de, std::size_t n) {
   auto *p = static_cast<unsigned char *>(para);
   const auto *d = static_cast<const unsigned char *>(de);
   if (n < 8 || n > 64) {
