@@ -13,9 +13,9 @@
 // leaves the list as it was.
 //
 // Built with LISTA_SELF_CHECK=1 (the build's option of that name, on in Debug builds), every
-// change checks the list's invariants before it returns, and the operations that only read or
-// release a list check them on entry; the first broken one stops the program with a line on
-// standard error that names it. Other builds contain none of it.
+// operation given a list checks the list's invariants on entry, before it looks at its other
+// arguments, and every change checks them again before it returns; the first broken one stops
+// the program with a line on standard error that names it. Other builds contain none of it.
 
 #include "lista.h"
 
@@ -60,17 +60,27 @@ std::size_t tamanhoRegistro(const lista *li) {
   return static_cast<std::size_t>(li->TAMANHO_TIPO);
 }
 
+// Forces a function inline at every optimisation level where the compiler has the attribute;
+// elsewhere the compiler decides.
+#if defined(__GNUC__) || defined(__clang__)
+#define LISTA_SEMPRE_INLINE inline __attribute__((always_inline))
+#else
+#define LISTA_SEMPRE_INLINE inline
+#endif
+
 // Copies one record of n bytes. memcpy with a size known only at run time is a call; a record of
 // 8 to 64 bytes is instead copied as two pieces of a fixed size, which the compiler copies
 // inline: the first PECA bytes and the last PECA bytes, overlapping when n is less than twice
-// PECA. Other sizes go to memcpy.
+// PECA. Other sizes go to memcpy. Both functions are forced inline: at -O2 g++ otherwise keeps
+// copiaRegistro as a call of its own in the search path.
 template <std::size_t PECA>
-void copiaEmDuasPecas(unsigned char *para, const unsigned char *de, std::size_t n) {
+LISTA_SEMPRE_INLINE void copiaEmDuasPecas(unsigned char *para, const unsigned char *de,
+                                          std::size_t n) {
   std::memcpy(para, de, PECA);
   std::memcpy(para + n - PECA, de + n - PECA, PECA);
 }
 
-void copiaRegistro(void *para, const void *de, std::size_t n) {
+LISTA_SEMPRE_INLINE void copiaRegistro(void *para, const void *de, std::size_t n) {
   auto *p = static_cast<unsigned char *>(para);
   const auto *d = static_cast<const unsigned char *>(de);
   if (n < 8 || n > 64) {
@@ -182,8 +192,9 @@ LISTA_EXPORTA void liberaLista(Lista *li) {
 }
 
 LISTA_EXPORTA int buscaLista(const Lista *li, int chave, void *dados) {
-  if (li == nullptr || dados == nullptr) return 0;
+  if (li == nullptr) return 0;
   LISTA_CONFERE(li, "buscaLista");
+  if (dados == nullptr) return 0;
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   copiaRegistro(dados, li->dados[i].info, tamanhoRegistro(li));
@@ -191,7 +202,9 @@ LISTA_EXPORTA int buscaLista(const Lista *li, int chave, void *dados) {
 }
 
 LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
-  if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;
+  if (li == nullptr) return 0;
+  LISTA_CONFERE(li, "insereLista");
+  if (dados == nullptr || li->qtd == MAX_ITENS) return 0;
   // criaLista keeps any size, but no block of a negative size exists: refuse without asking.
   if (li->TAMANHO_TIPO < 0) return 0;
   void *novo = std::malloc(tamanhoRegistro(li));
@@ -209,6 +222,7 @@ LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
 
 LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   if (li == nullptr) return 0;
+  LISTA_CONFERE(li, "removeLista");
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   std::free(li->dados[i].info);
@@ -219,8 +233,9 @@ LISTA_EXPORTA int removeLista(Lista *li, int chave) {
 }
 
 LISTA_EXPORTA void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
-  if (li == nullptr || formato_impressao == nullptr) return;
+  if (li == nullptr) return;
   LISTA_CONFERE(li, "imprimeLista");
+  if (formato_impressao == nullptr) return;
   // The count is read again after every entry, since the printing function may change the list.
   for (int i = 0; i < li->qtd; ++i) {
     std::printf("Chave: %d\n", li->dados[i].chave);
