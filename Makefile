@@ -134,9 +134,9 @@ test-platforms:
 	@JOBS=$(JOBS) tools/test-platforms.sh $(PLATFORMS)
 
 # Line and branch coverage of src/ by the whole test suite, from clang's source-based coverage.
-# Measured on the code as released (the preset defines NDEBUG), without the debug builds'
-# self-check of the list, whose failure branches only a broken list can take; the self-check's
-# own tests break lists on purpose and run in the debug builds.
+# Measured on the code as released (the preset turns LISTA_SELF_CHECK off), without the debug
+# builds' self-check of the list, whose failure branches only a broken list can take; the
+# self-check's own tests break lists on purpose and run in the debug builds.
 coverage:
 	@tools/check-deps.sh coverage
 	$(call configure,coverage)
