@@ -16,7 +16,8 @@ git -C "$src" rev-parse --verify --quiet HEAD >/dev/null 2>&1 ||
 for copy in first second; do
   "$src/tools/dist.sh" "$work/$copy" >"$work/$copy.log" 2>&1 ||
     { cat "$work/$copy.log"; die "tools/dist.sh failed"; }
-  [ -f "$work/$copy/$name.tar.gz" ] || die "tools/dist.sh wrote no $name.tar.gz: $(ls "$work/$copy")"
+  [ -f "$work/$copy/$name.tar.gz" ] ||
+    die "tools/dist.sh wrote no $name.tar.gz: $(ls "$work/$copy")"
 done
 cmp "$work/first/$name.tar.gz" "$work/second/$name.tar.gz" ||
   fail "two tarballs of one commit differ"
@@ -34,7 +35,8 @@ read -r -a header <<<"$(od -An -tx1 -N8 "$tarball")"
 committed=$(TZ=UTC git -C "$src" log -1 --format=%cd --date=format-local:'%Y-%m-%d %H:%M:%S')
 TZ=UTC tar --full-time -tvzf "$tarball" | awk '{ print $4 " " $5 }' | sort -u >"$work/times"
 [ "$(cat "$work/times")" = "$committed" ] ||
-  fail "the entries' times are not the commit's ($committed): $(head -3 "$work/times" | tr '\n' ' ')"
+  fail "the entries' times are not the commit's ($committed):" \
+    "$(head -3 "$work/times" | tr '\n' ' ')"
 tar -tzf "$tarball" | grep -v '/$' | sort >"$work/listed"
 git -C "$src" ls-tree -r --name-only HEAD | sed "s|^|$name/|" | sort >"$work/committed"
 diff "$work/committed" "$work/listed" >"$work/diff" ||
@@ -55,5 +57,6 @@ cmake --build "$build" -j"${JOBS:-4}" >"$work/build.log" 2>&1 ||
 ctest --test-dir "$build" -j"${JOBS:-4}" --output-on-failure >"$work/ctest.log" 2>&1 ||
   { tail -60 "$work/ctest.log"; die "the unpacked tree's tests fail"; }
 grep -E '^[0-9]+% tests passed' "$work/ctest.log"
-[ "$failures" -eq 0 ] && echo "$name.tar.gz: the same bytes twice, the committed files, builds and passes"
+[ "$failures" -eq 0 ] &&
+  echo "$name.tar.gz: the same bytes twice, the committed files, builds and passes"
 finish

@@ -70,8 +70,8 @@ case $kind in
       grep -iE '^lib(stdc\+\+|gcc_s|winpthread)' | sort)
     same "the runtime DLLs imported" "" "$runtime"
     [ -f "$implib" ] || { echo "no import library at $implib"; exit 1; }
-    offered=$("$nm" -g --defined-only "$implib" | awk '$3 ~ /^__imp_/ { sub(/^__imp_/, "", $3); print $3 }' |
-      sort)
+    offered=$("$nm" -g --defined-only "$implib" |
+      awk '$3 ~ /^__imp_/ { sub(/^__imp_/, "", $3); print $3 }' | sort)
     same "the import library's functions" "$expected" "$offered"
     ;;
   *) echo "check_exports: unknown kind '$kind'"; exit 2 ;;

@@ -35,9 +35,11 @@ for entry in "${cases[@]}"; do
   build=$work/$name
   # shellcheck disable=SC2086  # the arguments split into words
   configure_and_build "$src" "$build" lista_demo -DBUILD_SHARED_LIBS=ON -DLISTA_BUILD_TESTS=OFF \
-    -DLISTA_INSTALL=OFF -DCMAKE_BUILD_TYPE=Release $args || { fail "$name: the build failed"; continue; }
+    -DLISTA_INSTALL=OFF -DCMAKE_BUILD_TYPE=Release $args ||
+    { fail "$name: the build failed"; continue; }
   exports_ok "$name" "$(find "$build" -maxdepth 1 -name "liblista.so.$soversion.*" -type f)"
-  "$src/tests/check_demo.sh" "$build/lista_demo" "$src/tests/data/transcript.txt" >"$work/demo.out" ||
+  "$src/tests/check_demo.sh" "$build/lista_demo" "$src/tests/data/transcript.txt" \
+    >"$work/demo.out" ||
     { cat "$work/demo.out"; fail "$name: the demonstration"; }
   echo "$name: the hidden build exports its functions and the demonstration runs"
 done

@@ -71,8 +71,12 @@ for kind in static shared; do
 done
 # Each kind alone, and both into one prefix in either order.
 for kind in static shared; do quiet cmake --install "$work/build-$kind" --prefix "$work/$kind"; done
-for kind in static shared; do quiet cmake --install "$work/build-$kind" --prefix "$work/both-a"; done
-for kind in shared static; do quiet cmake --install "$work/build-$kind" --prefix "$work/both-b"; done
+for kind in static shared; do
+  quiet cmake --install "$work/build-$kind" --prefix "$work/both-a"
+done
+for kind in shared static; do
+  quiet cmake --install "$work/build-$kind" --prefix "$work/both-b"
+done
 
 step "installed under /usr and /usr/local, pkg-config asks for -llista alone"
 for system in /usr /usr/local; do
@@ -83,7 +87,8 @@ for system in /usr /usr/local; do
   [ -n "$pc" ] || die "$system: no lista.pc installed"
   cflags=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --cflags lista | sed "s/ *$//")
   libs=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --libs lista | sed "s/ *$//")
-  [ "$cflags" = "" ] || fail "$system: pkg-config --cflags lista printed '$cflags', expected nothing"
+  [ "$cflags" = "" ] ||
+    fail "$system: pkg-config --cflags lista printed '$cflags', expected nothing"
   [ "$libs" = "-llista" ] || fail "$system: pkg-config --libs lista printed '$libs', not -llista"
   echo "$system: --cflags '$cflags', --libs '$libs'"
 done
@@ -139,7 +144,8 @@ for prefix in static shared both-a both-b; do
   else
     # In a project of C and C++, the C example is linked by the C compiler and needs only libc.
     link=$(cat "$dir-examples/CMakeFiles/exemplo_c.dir/link.txt")
-    [ "${link%% *}" = "$cc" ] || fail "exemplo_c is linked by ${link%% *}, not by the C compiler $cc"
+    [ "${link%% *}" = "$cc" ] ||
+      fail "exemplo_c is linked by ${link%% *}, not by the C compiler $cc"
     [ "$(needed "$dir-examples/exemplo_c")" = "libc.so.6 " ] ||
       fail "exemplo_c needs $(needed "$dir-examples/exemplo_c")"
   fi
@@ -191,7 +197,8 @@ for prefix in static shared both-a both-b; do
     # shellcheck disable=SC2046
     quiet "$cc" -std=c99 -static "$src/examples/exemplo.c" \
       $(pkg-config --static --cflags --libs lista) -o "$dir-pc-static"
-    [ -z "$(needed "$dir-pc-static")" ] || fail "the static program needs $(needed "$dir-pc-static")"
+    [ -z "$(needed "$dir-pc-static")" ] ||
+      fail "the static program needs $(needed "$dir-pc-static")"
     expect "$dir-pc-static" "$src/tests/data/exemplo_c.txt"
   fi
   if [ "$has_shared" = yes ]; then
@@ -233,7 +240,9 @@ for route in subdirectory fetchcontent; do
     [ -d "$lista_dir" ] || die "no build folder of lista in $dir"
     [ ! -e "$lista_dir/lista_demo" ] || fail "the demonstration was built without being asked for"
     [ ! -e "$lista_dir/tests" ] || fail "the tests were configured"
-    if grep -q liblista "$lista_dir/cmake_install.cmake"; then fail "install rules were generated"; fi
+    if grep -q liblista "$lista_dir/cmake_install.cmake"; then
+      fail "install rules were generated"
+    fi
     if [ "$kind" = shared ]; then
       case " $(needed "$dir/exemplo_c")" in
         *" liblista.so.$soversion "*) ;;

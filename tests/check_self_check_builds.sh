@@ -31,7 +31,8 @@ for entry in "${cases[@]}"; do
   args=(-DCMAKE_BUILD_TYPE="$type" -DLISTA_BUILD_TESTS=OFF -DLISTA_INSTALL=OFF)
   [ "$option" = - ] || args+=(-DLISTA_SELF_CHECK="$option")
   if ! cmake -S "$src" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-    "${args[@]}" >"$build.log" 2>&1 || ! cmake --build "$build" --target lista >>"$build.log" 2>&1; then
+    "${args[@]}" >"$build.log" 2>&1 ||
+    ! cmake --build "$build" --target lista >>"$build.log" 2>&1; then
     cat "$build.log"
     fail "$type, LISTA_SELF_CHECK $option: the build failed"
     continue

@@ -13,7 +13,10 @@ arch=${1:-x86_64}
 case $arch in
   x86_64) preset=gcc-shared deps=abi ;;
   i686 | aarch64 | s390x) preset=platform-$arch-shared deps="abi platforms" ;;
-  *) echo "abi-baseline: unknown architecture '$arch' (known: x86_64 i686 aarch64 s390x)" >&2; exit 2 ;;
+  *)
+    echo "abi-baseline: unknown architecture '$arch' (known: x86_64 i686 aarch64 s390x)" >&2
+    exit 2
+    ;;
 esac
 for part in $deps; do tools/check-deps.sh "$part" || exit 1; done
 unset MAKEFLAGS MFLAGS MAKELEVEL
@@ -34,6 +37,7 @@ out=abi/$arch/$soname.abi
 # relative to the source tree.
 abidw --no-corpus-path --no-comp-dir-path --no-show-locs --no-parameter-names \
   --drop-private-types --exported-interfaces-only --headers-dir src "$lib" |
-  sed "s|path='$PWD/|path='|" >"$out.tmp" || { rm -f "$out.tmp"; echo "abi-baseline: abidw failed"; exit 1; }
+  sed "s|path='$PWD/|path='|" >"$out.tmp" ||
+  { rm -f "$out.tmp"; echo "abi-baseline: abidw failed"; exit 1; }
 mv "$out.tmp" "$out"
 echo "abi-baseline: wrote $out from $lib"

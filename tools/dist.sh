@@ -13,7 +13,8 @@ git rev-parse --verify --quiet "$revision^{commit}" >/dev/null ||
   { echo "dist: $revision is not a commit of $(pwd)" >&2; exit 1; }
 version=$(git show "$revision:CMakeLists.txt" |
   sed -n 's/^project(lista VERSION \([0-9][0-9.]*\)[ )].*/\1/p')
-[ -n "$version" ] || { echo "dist: no version in the project() call of CMakeLists.txt" >&2; exit 1; }
+[ -n "$version" ] ||
+  { echo "dist: no version in the project() call of CMakeLists.txt" >&2; exit 1; }
 if [ "$revision" = HEAD ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   echo "dist: note: the tarball holds the last commit; the changes not committed are left out"
 fi
@@ -23,4 +24,5 @@ mkdir -p "$out"
 git archive --format=tar --prefix="$name/" "$revision" | gzip -n -9 >"$out/$name.tar.gz.tmp"
 mv "$out/$name.tar.gz.tmp" "$out/$name.tar.gz"
 (cd "$out" && sha256sum "$name.tar.gz" >"$name.tar.gz.sha256")
-echo "dist: wrote $out/$name.tar.gz and $name.tar.gz.sha256 from $(git rev-parse --short "$revision")"
+echo "dist: wrote $out/$name.tar.gz and $name.tar.gz.sha256" \
+  "from $(git rev-parse --short "$revision")"
