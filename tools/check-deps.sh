@@ -19,8 +19,9 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || set -- test
 
-# "what to look for" "Debian package": a command name, a path that must exist, or clang-rt:NAME
-# for one of clang's sanitizer or fuzzer runtimes.
+# "what to look for" "Debian package": a command name, a path that must exist, clang-rt:NAME
+# for one of clang's sanitizer or fuzzer runtimes, or locale:NAME for a locale that must be
+# installed (--install generates it from the package's sources with localedef).
 build=("cmake cmake" "make make")
 gtest=("/usr/include/gtest/gtest.h libgtest-dev")
 gbench=("/usr/include/benchmark/benchmark.h libbenchmark-dev")
@@ -32,6 +33,8 @@ clang=("clang clang" "clang++ clang")
 binutils=("nm binutils" "readelf binutils")
 # The manual page's tests: its lint, and man finding it after an install.
 manual=("mandoc mandoc" "man man-db" "col bsdextrautils")
+# The demonstration's transcript is checked under a locale with a decimal comma.
+demo=("locale:de_DE.UTF-8 locales")
 # The cross compilers and emulators of make test-platforms, and GoogleTest's sources to build it
 # for each platform; wine64 is wine's loader of 64-bit programs.
 platforms=("i686-linux-gnu-g++ g++-i686-linux-gnu" "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
@@ -49,16 +52,16 @@ needs_for() {
     analyze) needs+=("${build[@]}" "${clang[@]}" "scan-build clang-tools" "${gtest[@]}"
       "${gbench[@]}" "${callgrind[@]}") ;;
     gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}") ;;
+      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}" "${demo[@]}") ;;
     shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind" "${binutils[@]}"
-      "abidiff abigail-tools" "${manual[@]}") ;;
+      "abidiff abigail-tools" "${manual[@]}" "${demo[@]}") ;;
     clang) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}") ;;
+      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}" "${demo[@]}") ;;
     abi) needs+=("${build[@]}" "${gxx[@]}" "${binutils[@]}" "abidw abigail-tools") ;;
     standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}"
       "${callgrind[@]}") ;;
     sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "clang-rt:asan libclang-rt-dev"
-      "clang-rt:ubsan_standalone libclang-rt-dev" "${manual[@]}") ;;
+      "clang-rt:ubsan_standalone libclang-rt-dev" "${manual[@]}" "${demo[@]}") ;;
     tsan) needs+=("${build[@]}" "${clang[@]}" "clang-rt:tsan libclang-rt-dev") ;;
     fuzz) needs+=("${build[@]}" "${clang[@]}" "clang-rt:fuzzer libclang-rt-dev") ;;
     coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "llvm-profdata llvm"
@@ -76,7 +79,7 @@ needs_for() {
         [ -n "${package:-}" ] && needs+=("$library $package")
       fi ;;
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
-      "valgrind valgrind" "pkg-config pkg-config") ;;
+      "valgrind valgrind" "pkg-config pkg-config" "${demo[@]}") ;;
     platforms) needs+=("${build[@]}" "${platforms[@]}" "${manual[@]}" "${binutils[@]}") ;;
     # Everything make test runs but its optional parts, which check for themselves.
     test) for goal in format cppcheck tidy analyze gcc shared clang standards sanitize tsan; do
@@ -90,7 +93,7 @@ needs_for() {
 needs=()
 for goal in "$@"; do needs_for "$goal"; done
 
-missing=() seen=" " why=""
+missing=() locales=() seen=" " why=""
 for entry in "${needs[@]}"; do
   what=${entry% *} package=${entry##* }
   case $seen in *" $what "*) continue ;; esac
@@ -101,6 +104,11 @@ for entry in "${needs[@]}"; do
       dir=$(clang++ -print-resource-dir 2>/dev/null)/lib/linux
       compgen -G "$dir/libclang_rt.${what#clang-rt:}-*.a" >/dev/null && continue
       what="clang's ${what#clang-rt:} runtime" ;;
+    locale:*)
+      # A missing locale makes locale(1) warn on standard error.
+      [ -z "$(LC_ALL=${what#locale:} locale 2>&1 >/dev/null)" ] && continue
+      locales+=("${what#locale:}")
+      what="the locale ${what#locale:}" ;;
     *) command -v "$what" >/dev/null 2>&1 && continue ;;
   esac
   [ "$optional" -eq 1 ] || echo "check-deps: '$what' is missing; it comes with the Debian package $package" >&2
@@ -113,7 +121,16 @@ packages=$(printf '%s\n' "${missing[@]}" | sort -u | tr '\n' ' ')
 packages=${packages% }
 if [ "$install" -eq 1 ] && [ "$(id -u)" -eq 0 ]; then
   echo "check-deps: installing $packages" >&2
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $packages && exit 0
+  if apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $packages; then
+    # NAME is LANGUAGE_TERRITORY.CODESET: the package's sources of both, compiled into the archive.
+    for name in "${locales[@]}"; do
+      localedef -i "${name%%.*}" -f "${name#*.}" "$name" || {
+        echo "check-deps: localedef could not generate the locale $name" >&2
+        exit 1
+      }
+    done
+    exit 0
+  fi
   echo "check-deps: apt-get could not install $packages" >&2
   exit 1
 fi
@@ -124,4 +141,7 @@ if [ "$optional" -eq 1 ]; then
   exit 1
 fi
 echo "check-deps: install them with: sudo apt-get install $packages" >&2
+for name in "${locales[@]}"; do
+  echo "check-deps: then generate $name: sudo localedef -i ${name%%.*} -f ${name#*.} $name" >&2
+done
 exit 1
