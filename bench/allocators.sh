@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # allocators.sh - the allocators make bench can preload, for tools/check-deps.sh and bench/run.sh.
 #   allocator_library NAME
 # prints the shared library to preload for NAME and the Debian package it comes with: jemalloc

@@ -43,7 +43,7 @@ for kind in static shared; do
     -DBUILD_SHARED_LIBS=$shared
   quiet cmake --build "$work/$kind/lib"
   quiet cmake --install "$work/$kind/lib" --prefix "$prefix"
-  rm -rf "$work/$kind/lib"
+  rm -rf "${work:?}/$kind/lib"
   for f in include/lista.h lib/cmake/lista/listaConfig.cmake lib/cmake/lista/listaConfigVersion.cmake \
     lib/pkgconfig/lista.pc share/doc/lista/LICENSE share/doc/lista/CHANGELOG.md share/doc/lista/README.md; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"

@@ -5,7 +5,7 @@
 # examples. Any finding fails the run.
 #   tools/tidy.sh [BUILD]
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 build=${1:-build/tidy}
 jobs=$(nproc 2>/dev/null || echo 2)
 root=$(pwd)
@@ -37,6 +37,7 @@ list=$({
 count=$(wc -l <<<"$list")
 [ "$count" -ge 3 ] || { echo "tidy: found only $count files to check"; exit 1; }
 
+# shellcheck disable=SC2016  # $0 and $1 are the inner shell's arguments
 # clang-tidy counts the warnings it hid (system headers) on standard error; only findings remain.
 xargs -P "$jobs" -L 1 sh -c 'clang-tidy --quiet -p "$0" "$1"' <<<"$list" 2>&1 |
   grep -v '^[0-9]* warnings\{0,1\} generated\.$'
