@@ -2,22 +2,29 @@
 # Checks that the tools a make target needs are installed, and names the Debian package of each
 # one that is missing.
 #   tools/check-deps.sh [--install] [--optional] GOAL...
+#   tools/check-deps.sh --package TOOL
 # GOAL is one of the goals below (make help lists the targets that use them); with several, the
-# tools of all of them are checked. With --install, running as root, the missing packages are
-# installed with apt-get instead. With --optional the goal is a part that make test may skip: a
-# missing tool is reported as the reason for the skip (and recorded in $LISTA_SKIPPED when make
-# test set it), and the status is 1 so that the caller skips the part.
+# tools of all of them are checked. With --install the missing packages are installed with
+# apt-get instead, saying which, when this may: running as root or with sudo that asks for no
+# password, and LISTA_NO_INSTALL is not 1. With --optional the goal is a part that make test may
+# skip: a missing tool is reported as the reason for the skip (and recorded in $LISTA_SKIPPED when
+# make test set it), and the status is 1 so that the caller skips the part.
+# --package prints the Debian package TOOL comes with (the build's messages about a missing tool
+# ask this); the status is 1 when no goal names TOOL. This file is the one place that names
+# Debian packages.
 set -u
-install=0 optional=0
+install=0 optional=0 package_of=""
 while [ $# -gt 0 ]; do
   case $1 in
     --install) install=1 ;;
     --optional) optional=1 ;;
+    --package) package_of=${2:?"--package needs a tool's name"}; shift ;;
     *) break ;;
   esac
   shift
 done
 [ $# -gt 0 ] || set -- test
+[ -z "$package_of" ] || set -- all
 
 # "what to look for" "Debian package": a command name, a path that must exist, or clang-rt:NAME
 # for one of clang's sanitizer or fuzzer runtimes.
@@ -42,6 +49,7 @@ needs_for() {
     run) needs+=("${build[@]}" "${gxx[@]}") ;;
     format) needs+=("clang-format clang-format") ;;
     cppcheck) needs+=("cppcheck cppcheck") ;;
+    shellcheck) needs+=("shellcheck shellcheck") ;;
     tidy) needs+=("${build[@]}" "${clang[@]}" "clang-tidy clang-tidy" "${gtest[@]}"
       "${gbench[@]}") ;;
     analyze) needs+=("${build[@]}" "${clang[@]}" "scan-build clang-tools" "${gtest[@]}"
@@ -80,11 +88,25 @@ needs_for() {
     done ;;
     # What CI installs: make test with every optional part.
     ci) for goal in test fuzz platforms; do needs_for $goal; done ;;
+    # Every tool any goal names, for --package.
+    all) for goal in test ci run coverage bench mutants abi platforms; do needs_for $goal; done ;;
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;
   esac
 }
 needs=()
 for goal in "$@"; do needs_for "$goal"; done
+
+if [ -n "$package_of" ]; then
+  for entry in "${needs[@]}"; do
+    what=${entry% *}
+    if [ "$what" = "$package_of" ] || [ "${what##*/}" = "$package_of" ]; then
+      echo "${entry##* }"
+      exit 0
+    fi
+  done
+  echo "check-deps: no goal names the tool '$package_of'" >&2
+  exit 1
+fi
 
 missing=() seen=" " why=""
 for entry in "${needs[@]}"; do
@@ -105,11 +127,20 @@ for entry in "${needs[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-packages=$(printf '%s\n' "${missing[@]}" | sort -u | tr '\n' ' ')
-packages=${packages% }
-if [ "$install" -eq 1 ] && [ "$(id -u)" -eq 0 ]; then
+mapfile -t unique < <(printf '%s\n' "${missing[@]}" | sort -u)
+packages=${unique[*]}
+# Installing needs root, or sudo that can run without asking for a password.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo -n)
+  sudo -n true 2>/dev/null || install=0
+fi
+[ "${LISTA_NO_INSTALL:-0}" != 1 ] || install=0
+if [ "$install" -eq 1 ]; then
   echo "check-deps: installing $packages" >&2
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $packages && exit 0
+  "${as_root[@]}" apt-get update -qq &&
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${unique[@]}" &&
+    exit 0
   echo "check-deps: apt-get could not install $packages" >&2
   exit 1
 fi
