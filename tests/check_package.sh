@@ -39,7 +39,7 @@ for kind in static shared; do
   prefix=$work/$kind/prefix
 
   step "$kind: install into a temporary prefix"
-  cmake_with -S "$src" -B "$work/$kind/lib" -DLISTA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
+  cmake_with -S "$src" -B "$work/$kind/lib" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_SHARED_LIBS=$shared
   quiet cmake --build "$work/$kind/lib"
   quiet cmake --install "$work/$kind/lib" --prefix "$prefix"

@@ -9,7 +9,7 @@ build=${1:-build/abi}
 tools/check-deps.sh abi || exit 1
 
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DBUILD_SHARED_LIBS=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLISTA_BUILD_TESTS=OFF -DLISTA_INSTALL=OFF >/dev/null &&
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DLISTA_INSTALL=OFF >/dev/null &&
   cmake --build "$build" --target lista >/dev/null || { echo "abi-baseline: the build failed"; exit 1; }
 
 lib=$(find "$build" -maxdepth 1 -name 'liblista.so.*.*.*' -type f | head -1)
