@@ -82,12 +82,16 @@ needs_for() {
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config") ;;
     platforms) needs+=("${build[@]}" "${platforms[@]}" "${manual[@]}" "${binutils[@]}") ;;
-    # Everything make test runs but its optional parts, which check for themselves.
-    test) for goal in format cppcheck tidy analyze gcc shared clang standards sanitize tsan; do
-      needs_for $goal
-    done ;;
-    # What CI installs: make test with every optional part.
-    ci) for goal in test fuzz platforms; do needs_for $goal; done ;;
+    # Everything make test runs but its optional parts, which check for themselves: the goals
+    # of tools/test-parts.txt, with CI also those marked optional.
+    test | ci) local part goal _
+      while read -r part goal _; do
+        case $part$goal in "#"* | "" | *-) continue ;; esac
+        case $goal in *"?") [ "$1" = ci ] || continue; goal=${goal%"?"} ;; esac
+        needs_for "$goal"
+      done <"$(dirname "$0")/test-parts.txt"
+      # CI also runs make test-platforms.
+      [ "$1" = test ] || needs_for platforms ;;
     # Every tool any goal names, for --package.
     all) for goal in test ci run coverage bench mutants abi platforms; do needs_for $goal; done ;;
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;
