@@ -2,8 +2,8 @@
 # Checks how tools/check-deps.sh --install sets up a machine that lacks a tool: it installs the
 # missing tool's Debian package with apt-get, saying which, when it may (as root, or through sudo
 # that asks for no password); otherwise, or with LISTA_NO_INSTALL=1, it installs nothing and stops
-# with the line "install them with: sudo apt-get install PACKAGE". The machine is played by stand-ins
-# for id, sudo and apt-get on a PATH that hides the tool; apt-get only records what it was asked.
+# with the line "install them with: sudo apt-get install PACKAGE". The machine is played by
+# stand-ins for id, sudo and apt-get on a PATH that hides the tool; apt-get only records its asks.
 #   check_deps_install.sh SOURCE_DIR
 . "$(dirname "$0")/testlib.sh"
 src=$1

@@ -18,7 +18,8 @@ mandir=$(dirname "$mandir")
 
 # The function names of the header: every identifier followed by "(" at the start of a prototype.
 functions=$(sed -n 's/^[A-Za-z].*[ *]\([A-Za-z_][A-Za-z0-9_]*\)(.*);$/\1/p' "$src/src/lista.h")
-[ "$(echo "$functions" | wc -w)" -eq 6 ] || fail "expected six functions in lista.h, found: $functions"
+[ "$(echo "$functions" | wc -w)" -eq 6 ] ||
+  fail "expected six functions in lista.h, found: $functions"
 
 export MANPATH=$mandir MANWIDTH=80 LC_ALL=C
 for name in lista $functions; do
@@ -41,9 +42,11 @@ grep -q "imprimeLista --\{0,1\} keyed list" "$work/man.txt" && grep -q "^CAVEATS
   { head -20 "$work/man.txt"; fail "man criaLista did not show lista(3)"; }
 if command -v mman >/dev/null 2>&1; then
   mman -c criaLista 2>/dev/null | col -b >"$work/mman.txt"
-  grep -q "imprimeLista --\{0,1\} keyed list" "$work/mman.txt" && grep -q "^CAVEATS" "$work/mman.txt" ||
+  grep -q "imprimeLista --\{0,1\} keyed list" "$work/mman.txt" &&
+    grep -q "^CAVEATS" "$work/mman.txt" ||
     { head -20 "$work/mman.txt"; fail "mman criaLista did not show lista(3)"; }
 fi
 
-[ "$failures" -eq 0 ] && echo "lista(3) installed under $mandir and found under lista and all six names"
+[ "$failures" -eq 0 ] &&
+  echo "lista(3) installed under $mandir and found under lista and all six names"
 finish

@@ -53,7 +53,8 @@ for tool in "${hidden[@]}"; do
 done
 
 # GoogleTest hidden: one line that names its package and the switch that drops the tests.
-package=$("$src/tools/check-deps.sh" --package gtest.h) || die "check-deps names no package for GoogleTest"
+package=$("$src/tools/check-deps.sh" --package gtest.h) ||
+  die "check-deps names no package for GoogleTest"
 if configure "$work/no-gtest" "$work/bin" -DGTest_DIR=NOTFOUND; then
   fail "with GoogleTest hidden the configuration succeeded"
 else
@@ -82,7 +83,10 @@ else
   # This test itself is left out of the nested run.
   PATH=$work/bin ctest --test-dir "$work/plain" -j"$jobs" --output-on-failure \
     -E '^plain_configure_without_test_tools$' >"$work/ctest.log" 2>&1 ||
-    { tail -40 "$work/ctest.log"; fail "with only the compilers, cmake and GoogleTest, ctest failed"; }
+    {
+      tail -40 "$work/ctest.log"
+      fail "with only the compilers, cmake and GoogleTest, ctest failed"
+    }
   "$src/tools/ctest-skips.sh" <"$work/ctest.log" >"$work/skips"
   for entry in "${needing[@]}"; do
     read -r test tools <<<"$entry"
@@ -102,11 +106,13 @@ fi
 # Every tool hidden and the tests off: the library and the demonstration build, the demo runs.
 if configure "$work/bare" "$work/bin" -DBUILD_TESTING=OFF; then
   if PATH=$work/bin cmake --build "$work/bare" -j"$jobs" >"$work/bare-build.log" 2>&1; then
-    "$work/bare/lista_demo" >"$work/demo.out" 2>&1 && cmp -s "$work/demo.out" "$src/tests/data/transcript.txt" ||
+    "$work/bare/lista_demo" >"$work/demo.out" 2>&1 &&
+      cmp -s "$work/demo.out" "$src/tests/data/transcript.txt" ||
       fail "the demonstration built without the tests does not print its transcript"
     [ -f "$work/bare/liblista.a" ] || fail "no liblista.a was built without the tests"
     [ ! -e "$work/bare/tests" ] || fail "-DBUILD_TESTING=OFF still configured the tests"
-    echo "with the tests off and their tools hidden: the library and the demonstration build and run"
+    echo "with the tests off and their tools hidden: the library and the demonstration build," \
+      "the demonstration runs"
   else
     fail "the build without the tests failed:"
     cat "$work/bare-build.log"

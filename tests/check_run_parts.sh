@@ -53,7 +53,8 @@ chmod +x "$work/make"
 "$run_parts" "make check" "$work/make" pass skip tests >"$work/out" 2>&1 ||
   { cat "$work/out"; die "run-parts failed with no failing part"; }
 verdict=$(tail -1 "$work/out")
-expected="make check: passed (* s): pass tests; skipped: skip: frob missing; 2 tests skipped inside them (listed above)"
+expected="make check: passed (* s): pass tests; skipped: skip: frob missing;"
+expected="$expected 2 tests skipped inside them (listed above)"
 # shellcheck disable=SC2053  # the expected line is a pattern: the time varies
 [[ $verdict == $expected ]] || fail "verdict: '$verdict', expected '$expected'"
 grep -qx "  tests, demo: needs_tool (frob missing (Debian package frobnicate))" "$work/out" ||
@@ -78,5 +79,6 @@ ALL_PASS=1 "$run_parts" "make check" "$work/make" >"$work/out" 2>&1 ||
 listed=$(grep -v '^#' "$src/tools/test-parts.txt" | awk 'NF { print $1 }')
 [ -n "$listed" ] || fail "tools/test-parts.txt lists no parts"
 [ "$(cat "$work/called")" = "$listed" ] ||
-  fail "without parts it ran: $(tr '\n' ' ' <"$work/called"); the list has: $(tr "\n" " " <<<"$listed")"
+  fail "without parts it ran: $(tr '\n' ' ' <"$work/called");" \
+    "the list has: $(tr '\n' ' ' <<<"$listed")"
 finish

@@ -29,6 +29,7 @@ out=abi/$soname.abi
 # relative to the source tree.
 abidw --no-corpus-path --no-comp-dir-path --no-show-locs --no-parameter-names \
   --drop-private-types --exported-interfaces-only --headers-dir src "$lib" |
-  sed "s|path='$PWD/|path='|" >"$out.tmp" || { rm -f "$out.tmp"; echo "abi-baseline: abidw failed"; exit 1; }
+  sed "s|path='$PWD/|path='|" >"$out.tmp" ||
+  { rm -f "$out.tmp"; echo "abi-baseline: abidw failed"; exit 1; }
 mv "$out.tmp" "$out"
 echo "abi-baseline: wrote $out from $lib"

@@ -74,7 +74,8 @@ needs_for() {
         . "$(dirname "$0")/../bench/allocators.sh"
         read -r library package < <(allocator_library "$ALLOCATOR")
         if [ -z "${package:-}" ] && [ ! -r "$library" ]; then
-          echo "check-deps: ALLOCATOR=$ALLOCATOR is neither jemalloc, tcmalloc nor a library file" >&2
+          echo "check-deps: ALLOCATOR=$ALLOCATOR is neither jemalloc, tcmalloc nor a library" \
+            "file" >&2
           exit 1
         fi
         [ -n "${package:-}" ] && needs+=("$library $package")
@@ -125,7 +126,8 @@ for entry in "${needs[@]}"; do
       what="clang's ${what#clang-rt:} runtime" ;;
     *) command -v "$what" >/dev/null 2>&1 && continue ;;
   esac
-  [ "$optional" -eq 1 ] || echo "check-deps: '$what' is missing; it comes with the Debian package $package" >&2
+  [ "$optional" -eq 1 ] ||
+    echo "check-deps: '$what' is missing; it comes with the Debian package $package" >&2
   missing+=("$package")
   why="${why:+$why, }$what"
 done

@@ -31,8 +31,10 @@ while IFS= read -r line; do
     $0 == "<end of output>" { out = 0 }
     out { lines[++n] = $0 }
     END {
-      for (i = 1; i <= n; i++) if (lines[i] ~ /^skipped: /) { sub(/^skipped: /, "", lines[i]); print lines[i]; exit }
-      for (i = 1; i < n; i++) if (lines[i] ~ /: Skipped$/ && lines[i + 1] != "") { print lines[i + 1]; exit }
+      for (i = 1; i <= n; i++)
+        if (lines[i] ~ /^skipped: /) { sub(/^skipped: /, "", lines[i]); print lines[i]; exit }
+      for (i = 1; i < n; i++)
+        if (lines[i] ~ /: Skipped$/ && lines[i + 1] != "") { print lines[i + 1]; exit }
       for (i = n; i >= 1; i--) if (lines[i] != "") { print lines[i]; exit }
     }' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null)
   echo "${dir##*/}: $name (${reason:-no reason given})"

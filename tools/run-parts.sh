@@ -24,7 +24,8 @@ for part in "$@"; do
   echo "== $name: $part"
   before=$(wc -l <"$LISTA_SKIPPED")
   if ! "$make" --no-print-directory "$part" 2>&1 | tee "$output"; then
-    echo "$name: FAILED in part '$part' ($((SECONDS - start)) s); passed before it: ${passed[*]:-none}"
+    echo "$name: FAILED in part '$part' ($((SECONDS - start)) s);" \
+      "passed before it: ${passed[*]:-none}"
     exit 1
   fi
   [ "$(wc -l <"$LISTA_SKIPPED")" -gt "$before" ] || passed+=("$part")
@@ -38,4 +39,5 @@ fi
 skipped=$(sed 's/$/;/' "$LISTA_SKIPPED" | tr '\n' ' ')
 tests=""
 [ "$count" -eq 0 ] || tests="; $count tests skipped inside them (listed above)"
-echo "$name: passed ($((SECONDS - start)) s): ${passed[*]:-none}${skipped:+; skipped: ${skipped%; }}$tests"
+skipped=${skipped:+; skipped: ${skipped%; }}
+echo "$name: passed ($((SECONDS - start)) s): ${passed[*]:-none}$skipped$tests"
