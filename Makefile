@@ -9,6 +9,7 @@ export JOBS
 SOURCES = $(shell find src tests bench examples -name '*.[ch]' -o -name '*.cpp' 2>/dev/null)
 FUZZ_SECONDS ?= 60
 ALLOCATOR ?=
+BENCH_OUT ?= build/bench/results
 
 # The parts of make test, in tools/test-parts.txt: "target goal description" a line.
 TEST_PARTS = $(shell sed -n 's/^\([a-z][^ ]*\) .*/\1/p' tools/test-parts.txt)
@@ -18,7 +19,7 @@ TEST_PARTS = $(shell sed -n 's/^\([a-z][^ ]*\) .*/\1/p' tools/test-parts.txt)
 unexport MAKEFLAGS MFLAGS
 
 .PHONY: help run test $(TEST_PARTS) format test-platforms fuzz coverage bench mutants \
-  abi-baseline clean
+  abi-baseline dist clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"
@@ -28,10 +29,11 @@ help:
 	@echo "                (wine); PLATFORMS=\"s390x windows\" picks some (docs/platforms.md)"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
-	@echo "make bench      the list against the standard containers and its floor: time, heap bytes,"
+	@echo "make bench      the list against the standard containers and its floor: time, plots, heap,"
 	@echo "                instructions (ALLOCATOR=jemalloc|tcmalloc preloads another malloc)"
 	@echo "make mutants    break the container on purpose and check that the tests fail"
 	@echo "make abi-baseline  regenerate abi/liblista.so.N.abi after a deliberate ABI change"
+	@echo "make dist       the release tarball of the last commit and its .sha256, in build/dist"
 	@echo "make format     reformat every C and C++ file with .clang-format"
 	@echo "make clean      remove build/"
 	@echo "Builds are CMake presets (cmake --list-presets=all); JOBS=N sets their parallelism;"
@@ -100,16 +102,21 @@ fuzz:
 coverage:
 	@tools/check-deps.sh coverage && tools/coverage.sh
 
-# BENCH_ARGS go to the timing program, e.g. BENCH_ARGS=--only=search (docs/performance.md).
+# The release build's timings and once more built -O2 (docs/performance.md): figures and plots
+# go to BENCH_OUT, BENCH_ARGS to the timing program, e.g. BENCH_ARGS=--only=search.
 bench:
-	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && tools/workflow.sh --quiet bench && \
-	  bench/run.sh build/bench '$(ALLOCATOR)' $(BENCH_ARGS)
+	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && tools/workflow.sh bench bench-o2 && \
+	  O2_BUILD=build/bench-o2 bench/run.sh build/bench '$(ALLOCATOR)' '$(BENCH_OUT)' $(BENCH_ARGS)
 
 mutants:
 	@tools/check-deps.sh mutants && tools/mutants.py build/mutants
 
 abi-baseline:
 	@tools/abi-baseline.sh
+
+# The release tarball of the last commit, the same bytes every time.
+dist:
+	@tools/dist.sh build/dist
 
 clean:
 	rm -rf build

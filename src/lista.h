@@ -10,8 +10,10 @@
  * Operations that can fail return 1 for success and 0 for failure; the reason (a null argument,
  * a full list, a refused allocation, a missing key) is not told apart, and nothing is printed on
  * failure. Every operation accepts a null handle. A list is used from one thread at a time; the
- * module has no global state. Built without NDEBUG, the library checks the list's invariants in
- * every operation and stops the program with a message on standard error at the first broken one.
+ * module has no global state. Built with its self-check (the build option LISTA_SELF_CHECK, on in
+ * Debug builds only), the library checks the list's invariants on entry to every operation given a
+ * non-null list, before it looks at the other arguments, and again after every change; it stops
+ * the program with a message on standard error at the first broken one.
  *
  * The header is plain C99 and C++; the functions have C linkage.
  */
@@ -74,7 +76,9 @@ int removeLista(Lista *, int);
  * Arguments: the list, a printing function. For every entry in key order writes "Chave: <key>"
  * and a newline to standard output, then calls the printing function with the list's own stored
  * copy of the record, which the function borrows for that call only. A null list or a null
- * printing function writes nothing. The count of entries is read again after every call, so a
+ * printing function writes nothing. The printing function must not call liberaLista on the list
+ * being walked: the walk goes on reading the list after the call returns. It may call every other
+ * function, on that list and on others. The count of entries is read again after every call, so a
  * printing function that changes the list changes the walk; lista(3) says exactly how.
  */
 void imprimeLista(Lista *, void (*)(void *));

@@ -7,8 +7,8 @@
 // When a step fails (only a refused allocation can make one fail with this data), the program
 // writes one line naming the step on standard error, releases the list and exits with status 1.
 // What it had written to standard output by then is the start of the usual transcript. A
-// transcript that could not be written (a full device, a closed standard output) is a failed run
-// too, reported the same way.
+// transcript that could not be written (a full device, a closed standard output, an error when
+// standard output is closed) is a failed run too, reported the same way.
 
 #include <cstdio>
 
@@ -78,8 +78,9 @@ int main() {
   std::printf("\n\n");
 
   liberaLista(li);
-  // Standard output is buffered: a write that failed may show only here, when the rest is flushed.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+  // Standard output is buffered: a write that failed may show only here, when the rest is flushed,
+  // or only when it is closed, as on a network file system that reports a lost write at close.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
     std::fputs("erro: nao foi possivel escrever a saida\n", stderr);
     return 1;
   }

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Runs the demonstration with a standard output it cannot write, or one whose reader stops early,
-# and checks how the run ends.
-#   check_demo_output.sh DEMO EXPECTED_TRANSCRIPT [EMULATOR...]
-# EMULATOR, in a cross build, is the command the demonstration runs under. With LISTA_TEST_CRLF=1
-# (Windows) the lines it writes end with CR LF, and are compared without the CR.
-# A transcript that cannot be written (a full device, a closed standard output) must end the run
-# with status 1 and exactly one line on standard error. A reader that stops after the first line
-# must get that line; the run then ends normally or by SIGPIPE (or, where SIGPIPE is ignored, as a
-# run that could not write), nothing else.
+# Runs the demonstration with a standard output it cannot write, one whose reader stops early, or
+# one whose close fails, and checks how the run ends.
+#   check_demo_output.sh DEMO EXPECTED_TRANSCRIPT OUTPUT_FAULT|- [EMULATOR...]
+# OUTPUT_FAULT is the tests' output_fault program (a close of standard output that fails with
+# EIO, a terminal that hung up), or "-" where it cannot run. EMULATOR, in a cross build, is the command the demonstration runs under.
+# With LISTA_TEST_CRLF=1 (Windows) the lines it writes end with CR LF, and are compared without
+# the CR.
+# A transcript that cannot be written must end the run with status 1 and exactly one line on
+# standard error: on a full device (the error seen when the buffered transcript is flushed, or,
+# with standard output unbuffered, line-buffered or a terminal that hung up, already at the
+# writes, seen through the stream's error indicator), on a closed standard output, and when
+# closing standard output fails.
+# A reader that stops after the first line must get that line; the run then ends normally or by
+# SIGPIPE (or, where SIGPIPE is ignored, as a run that could not write), nothing else.
 # The demonstration runs on its own, not under valgrind: valgrind's log file would take the
 # descriptor of the closed standard output, and the demonstration would write into the log.
-set -u
-demo=$1 expected=$2
-shift 2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The run_ functions are called through their names in the table below.
+# shellcheck source-path=SCRIPTDIR disable=SC2317
+. "$(dirname "$0")/testlib.sh"
+demo=$1 expected=$2 output_fault=$3
+shift 3
 message="erro: nao foi possivel escrever a saida"
 sigpipe_status=$((128 + $(kill -l PIPE)))
 
@@ -24,14 +29,39 @@ run_closed() { "$@" "$demo" >&- 2>"$work/err" </dev/null; echo $? >"$work/status
 run_early_reader() {
   { "$@" "$demo" 2>"$work/err" </dev/null; echo $? >"$work/status"; } | head -1 >"$work/out"
 }
+# stdbuf sets the buffering of the program's standard output before main runs: every write then
+# fails on its own, and the final flush has nothing left to fail on.
+run_unbuffered_full() { run_full stdbuf -o0 "$@"; }
+run_line_buffered_full() { run_full stdbuf -oL "$@"; }
+# The writes and the flush succeed; only the close at the end fails.
+run_close_fails() {
+  "$output_fault" close-fails "$@" "$demo" >"$work/out" 2>"$work/err" </dev/null
+  echo $? >"$work/status"
+}
+# A terminal makes standard output line-buffered: each line fails as it is written.
+run_hung_up_terminal() {
+  "$output_fault" hung-up-terminal "$@" "$demo" 2>"$work/err" </dev/null
+  echo $? >"$work/status"
+}
 
 # case | what it expects
 cases="full|unwritable
 closed|unwritable
 early_reader|first line"
+# stdbuf reaches a program of this machine only, not one under an emulator; the output_fault
+# program is built where its interfaces exist.
+if [ $# -eq 0 ]; then
+  cases+=$'\nunbuffered_full|unwritable\nline_buffered_full|unwritable'
+else
+  echo "left out under the emulator: unbuffered_full, line_buffered_full (stdbuf)"
+fi
+if [ "$output_fault" != - ]; then
+  cases+=$'\nclose_fails|unwritable\nhung_up_terminal|unwritable'
+else
+  echo "left out: close_fails, hung_up_terminal (no output_fault program on this platform)"
+fi
 
-[ -w /dev/full ] || { echo "this machine has no /dev/full to write to"; exit 1; }
-failures=0
+[ -w /dev/full ] || die "this machine has no /dev/full to write to"
 while IFS='|' read -r name expects; do
   rm -f "$work/out"
   "run_$name" "$@"
@@ -57,11 +87,10 @@ while IFS='|' read -r name expects; do
     fi
   fi
   if [ -n "$problem" ]; then
-    echo "$name: $problem"
+    fail "$name: $problem"
     sed 's/^/  stderr: /' "$work/err" | head -5
-    failures=$((failures + 1))
   else
-    echo "$name: exit $status, $(wc -l <"$work/err") lines on standard error, as expected"
+    echo "$name: exit $status, $err_lines lines on standard error, as expected"
   fi
 done <<<"$cases"
-[ "$failures" -eq 0 ]
+finish

@@ -5,15 +5,26 @@
 # any other status, or a memory error reported by the wrapper fails the check.
 #   check_demo_refused.sh DEMO_WITH_ALLOC_FAIL EXPECTED_TRANSCRIPT [WRAPPER...]
 # The wrapper must exit with status 99 on a memory error (valgrind --error-exitcode=99).
-set -u
+# The runs that fail must name, in the order of the allocations, the steps of the table below,
+# each after exactly the lines of the transcript it gives.
+# shellcheck source-path=SCRIPTDIR
+. "$(dirname "$0")/testlib.sh"
 demo=$1 expected=$2
 shift 2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export LISTA_TEST_WRAPPER_LOG="$work/wrapper.log"
 . "$(dirname "$0")/demo_checks.sh"
 expected_size=$(wc -c <"$expected")
-failures=0 refusals=0
+
+# The steps that allocate, in the order they run: the line on standard error when the allocation
+# is refused | the lines of standard output written by then. The list comes first, then the copy
+# of each student, inserted in the order 2, 4, 1, 3; nothing is printed before the last insertion.
+steps="erro: nao foi possivel criar a lista|0
+erro: nao foi possivel inserir a matricula 2|0
+erro: nao foi possivel inserir a matricula 4|0
+erro: nao foi possivel inserir a matricula 1|0
+erro: nao foi possivel inserir a matricula 3|0"
+mapfile -t step_list <<<"$steps"
+refusals=0 failed_runs=0
 
 for n in $(seq 1 100); do
   rm -f "$work/report" "$work/wrapper.log"
@@ -38,6 +49,19 @@ for n in $(seq 1 100); do
       problem="exit 1 but standard output is not a proper prefix of the transcript"
     [ "$err_lines" -eq 1 ] || problem="exit 1 with $err_lines lines on standard error"
     [ "$refused" -eq 1 ] || problem="exit 1 although no allocation was refused"
+    # The failed runs take the steps of the table in turn.
+    step=${step_list[$failed_runs]:-}
+    failed_runs=$((failed_runs + 1))
+    if [ -z "$step" ]; then
+      problem="${problem:+$problem; }a failed run after the last step of the table"
+    else
+      message=${step%|*} out_lines=${step##*|}
+      got=$(tr -d '\r' <"$work/err")
+      [ "$got" = "$message" ] ||
+        problem="${problem:+$problem; }standard error is '$got', expected '$message'"
+      [ "$(wc -l <"$work/out")" -eq "$out_lines" ] ||
+        problem="${problem:+$problem; }$(wc -l <"$work/out") lines of the transcript, expected $out_lines"
+    fi
   else
     problem="exit status $status"
   fi
@@ -45,9 +69,8 @@ for n in $(seq 1 100); do
     problem="${problem:+$problem; }a line of standard output does not end with CR LF"
   [ -s "$work/wrapper.log" ] && problem="${problem:+$problem; }the wrapper reported: $(cat "$work/wrapper.log")"
   if [ -n "$problem" ]; then
-    echo "allocation $n refused: $problem"
+    fail "allocation $n refused: $problem"
     sed 's/^/  stderr: /' "$work/err" | head -20
-    failures=$((failures + 1))
   else
     [ "$status" -eq 1 ] && echo "allocation $n refused: exit 1, $(head -c 200 "$work/err")"
   fi
@@ -55,9 +78,8 @@ for n in $(seq 1 100); do
   [ "$refused" = 0 ] && break
 done
 
-if [ "$refusals" -eq 0 ]; then
-  echo "no run had an allocation refused: the check tested nothing"
-  failures=$((failures + 1))
-fi
+[ "$refusals" -gt 0 ] || fail "no run had an allocation refused: the check tested nothing"
+[ "$failed_runs" -eq ${#step_list[@]} ] ||
+  fail "$failed_runs runs failed, expected ${#step_list[@]}, one for each step of the table"
 echo "$refusals runs with a refused allocation, $failures problems"
-[ "$failures" -eq 0 ]
+finish

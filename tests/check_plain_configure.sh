@@ -80,9 +80,10 @@ elif ! PATH=$work/bin cmake --build "$work/plain" -j"$jobs" >"$work/plain-build.
   fail "with only the compilers, cmake and GoogleTest the build failed:"
   tail -30 "$work/plain-build.log"
 else
-  # This test itself is left out of the nested run.
+  # This test itself is left out of the nested run, and so is the tarball's, which runs every
+  # test again, this one included, in a tree of its own.
   PATH=$work/bin ctest --test-dir "$work/plain" -j"$jobs" --output-on-failure \
-    -E '^plain_configure_without_test_tools$' >"$work/ctest.log" 2>&1 ||
+    -E '^(plain_configure_without_test_tools|dist_tarball)$' >"$work/ctest.log" 2>&1 ||
     {
       tail -40 "$work/ctest.log"
       fail "with only the compilers, cmake and GoogleTest, ctest failed"

@@ -3,12 +3,11 @@
 # logs kept in tests/data replayed in its place: a valgrind that could not read the program's debug
 # information must be reported as that, a memory error as a memory error, a clean run must pass.
 #   check_wrapper_verdicts.sh DEMO DEMO_WITH_ALLOC_FAIL EXPECTED_TRANSCRIPT
-set -u
+# shellcheck source-path=SCRIPTDIR
+. "$(dirname "$0")/testlib.sh"
 demo=$1 demo_alloc_fail=$2 expected=$3
 here=$(cd "$(dirname "$0")" && pwd)
 replay=$here/replay_wrapper.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 message="valgrind cannot read this program's debug information"
 
 # script | replayed log | valgrind's status | program run | verdict | debug-info message
@@ -19,7 +18,6 @@ check_demo_refused.sh|valgrind_leak.log|99|run|fail|no
 check_demo.sh||-|run|pass|no
 check_demo_refused.sh||-|run|pass|no"
 
-failures=0
 while IFS='|' read -r script log status mode verdict diagnosed; do
   program=$demo
   [ "$script" = check_demo_refused.sh ] && program=$demo_alloc_fail
@@ -32,12 +30,11 @@ while IFS='|' read -r script log status mode verdict diagnosed; do
   grep -qF "$message" "$work/out" && got_diagnosed=yes
   name="$script with ${log:-a clean log}"
   if [ "$got" != "$verdict" ] || [ "$got_diagnosed" != "$diagnosed" ]; then
-    echo "$name: verdict $got (expected $verdict), debug-info message $got_diagnosed" \
+    fail "$name: verdict $got (expected $verdict), debug-info message $got_diagnosed" \
       "(expected $diagnosed); its output:"
     sed 's/^/  /' "$work/out" | head -20
-    failures=$((failures + 1))
   else
     echo "$name: $got, debug-info message $got_diagnosed, as expected"
   fi
 done <<<"$cases"
-[ "$failures" -eq 0 ]
+finish

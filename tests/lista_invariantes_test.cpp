@@ -1,123 +1,165 @@
-// The self-check of debug builds: a list broken on purpose stops the program at the next operation,
-// with a line naming the broken invariant. Nothing in the interface can break a list, so these
-// tests write into it through a copy of its private layout, in the child process of a death test.
-// If the layout in lista.cpp changes, the message no longer names the invariant broken here and the
-// test fails.
+// The self-check: a list broken on purpose stops the next operation given it, with a line naming
+// the operation, the entry and the invariant. Nothing in the interface can break a list, so these
+// tests write into it through the implementation's own layout (lista_interno.h), in the child
+// process of a death test. Every invariant is broken at the first, the second and the last entry
+// it can concern, and every operation is called in each of the ways it can return early: each
+// must still check the list first.
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <utility>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "lista.h"
+#include "lista_gtest.h"
+#include "lista_interno.h"
 #include "lista_testing.h"
 
 namespace {
 
+using lista_testing::insereTodas;
 using lista_testing::ListaPtr;
+using lista_testing::nomeDoCaso;
 using lista_testing::novaLista;
+using lista_testing::operator<<;
 using lista_testing::Registro;
 using lista_testing::registro;
 
-#ifdef NDEBUG
-constexpr bool kListaSeConfere = false;
-#else
-constexpr bool kListaSeConfere = true;
-#endif
+// The broken lists start with this many entries, keys 0, 10, 20, ...
+constexpr int kEntradas = 10;
+constexpr int kUltima = kEntradas - 1;
 
-// The layout of struct lista in lista.cpp.
-struct ItemEspelho {
-  int chave;
-  void *info;
-};
-struct ListaEspelho {
-  int qtd;
-  // cppcheck-suppress unusedStructMember ; there for the layout only
-  int TAMANHO_TIPO;
-  ItemEspelho dados[100];
-};
+void naoImprime(void *) {}
 
-ListaEspelho *espelho(Lista *li) {
-  return reinterpret_cast<ListaEspelho *>(li);
-}
-
-void nadaImprime(void *) {}
-
-struct CasoQuebra {
+// One way to break the list, and what the check's line then says after "entry ".
+struct Quebra {
   const char *nome;
-  void (*quebra)(ListaEspelho *);
-  void (*operacao)(Lista *);
-  const char *mensagem;  // a regular expression for the line on standard error
+  void (*quebra)(Lista *);
+  int quantidade;  // the count the line shows, or kAcimaDaCapacidade
+  int entrada;     // the entry it names, -1 for the count
+  const char *invariante;
 };
 
-void PrintTo(const CasoQuebra &caso, std::ostream *os) {
-  *os << caso.nome;
+// The count one above the capacity, which is known at run time only.
+constexpr int kAcimaDaCapacidade = -2;
+
+const std::string &textoDaContagem() {
+  static const std::string texto =
+      "the count is not between 0 and " + std::to_string(lista_interno::capacidade());
+  return texto;
 }
 
-void busca(Lista *li) {
-  Registro r{};
-  buscaLista(li, 3, &r);
+// Entry p's key below the one before: 10 * (p - 1) - 1 still lies above the key before that.
+template <int P>
+void chaveAbaixo(Lista *li) {
+  lista_interno::defineChave(li, P, 10 * (P - 1) - 1);
+}
+template <int P>
+void semRegistro(Lista *li) {
+  lista_interno::anulaRegistro(li, P);
+}
+// Entry P gets the copy of entry De; the check names the lower of the two.
+template <int P, int De>
+void compartilha(Lista *li) {
+  lista_interno::compartilhaRegistro(li, P, De);
 }
 
-void imprime(Lista *li) {
-  imprimeLista(li, nadaImprime);
+const char kOrdem[] = "a key is below the one before";
+const char kSemRegistro[] = "an entry in use holds no record copy";
+const char kCompartilhado[] = "two entries share one record copy";
+
+const Quebra kQuebras[] = {
+    {"count_above_capacity",
+     [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::capacidade() + 1); },
+     kAcimaDaCapacidade, -1, nullptr},
+    {"count_below_zero", [](Lista *li) { lista_interno::defineQuantidade(li, -1); }, -1, -1,
+     nullptr},
+    {"keys_out_of_order_first", chaveAbaixo<1>, kEntradas, 1, kOrdem},
+    {"keys_out_of_order_second", chaveAbaixo<2>, kEntradas, 2, kOrdem},
+    {"keys_out_of_order_last", chaveAbaixo<kUltima>, kEntradas, kUltima, kOrdem},
+    {"no_record_first", semRegistro<0>, kEntradas, 0, kSemRegistro},
+    {"no_record_second", semRegistro<1>, kEntradas, 1, kSemRegistro},
+    {"no_record_last", semRegistro<kUltima>, kEntradas, kUltima, kSemRegistro},
+    {"shared_record_first", compartilha<0, 1>, kEntradas, 0, kCompartilhado},
+    {"shared_record_second", compartilha<1, 2>, kEntradas, 1, kCompartilhado},
+    {"shared_record_last", compartilha<kUltima, kUltima - 1>, kEntradas, kUltima - 1,
+     kCompartilhado},
+};
+
+// One call of an operation on the broken list, named by the function the check's line names.
+struct Operacao {
+  const char *nome;
+  const char *funcao;
+  void (*chama)(Lista *);
+};
+
+const Operacao kOperacoes[] = {
+    {"search_found", "buscaLista",
+     [](Lista *li) {
+       Registro r{};
+       buscaLista(li, 30, &r);
+     }},
+    {"search_missing", "buscaLista",
+     [](Lista *li) {
+       Registro r{};
+       buscaLista(li, 35, &r);
+     }},
+    {"search_null_buffer", "buscaLista", [](Lista *li) { buscaLista(li, 30, nullptr); }},
+    {"insert", "insereLista",
+     [](Lista *li) {
+       const Registro r = registro(45, 1);
+       insereLista(li, 45, &r);
+     }},
+    {"insert_null_record", "insereLista", [](Lista *li) { insereLista(li, 45, nullptr); }},
+    {"remove_found", "removeLista", [](Lista *li) { removeLista(li, 30); }},
+    {"remove_missing", "removeLista", [](Lista *li) { removeLista(li, 35); }},
+    {"print", "imprimeLista", [](Lista *li) { imprimeLista(li, naoImprime); }},
+    {"print_null_function", "imprimeLista", [](Lista *li) { imprimeLista(li, nullptr); }},
+    {"release", "liberaLista", [](Lista *li) { liberaLista(li); }},
+};
+
+// The line the check writes, as a regular expression.
+std::string mensagem(const Quebra &quebra, const Operacao &operacao) {
+  const int quantidade =
+      quebra.quantidade == kAcimaDaCapacidade ? lista_interno::capacidade() + 1 : quebra.quantidade;
+  const char *invariante =
+      quebra.invariante != nullptr ? quebra.invariante : textoDaContagem().c_str();
+  return std::string("lista: ") + operacao.funcao + ": list .*, " + std::to_string(quantidade) +
+         " entries, entry " + std::to_string(quebra.entrada) + ": " + invariante;
 }
 
-void libera(Lista *li) {
-  liberaLista(li);
-}
-
-// The ways to break a list of ten entries, keys 0 to 9.
-void contagemAcima(ListaEspelho *l) {
-  l->qtd = 101;
-}
-void contagemNegativa(ListaEspelho *l) {
-  l->qtd = -1;
-}
-void chavesForaDeOrdem(ListaEspelho *l) {
-  std::swap(l->dados[3].chave, l->dados[4].chave);
-}
-void entradaSemRegistro(ListaEspelho *l) {
-  l->dados[2].info = nullptr;
-}
-void registroRepetido(ListaEspelho *l) {
-  l->dados[7].info = l->dados[1].info;
-}
-
-class Invariantes : public ::testing::TestWithParam<CasoQuebra> {};
-
-TEST_P(Invariantes, ABrokenListStopsTheNextOperationWithTheInvariantsName) {
-  if (!kListaSeConfere) GTEST_SKIP() << "built with NDEBUG: the list does not check itself";
-  const CasoQuebra &caso = GetParam();
+ListaPtr listaDeDezEntradas() {
   ListaPtr li = novaLista();
-  for (int chave = 0; chave < 10; ++chave) {
-    const Registro r = registro(chave, chave);
-    ASSERT_EQ(insereLista(li.get(), chave, &r), 1);
-  }
+  std::vector<int> chaves;
+  for (int i = 0; i < kEntradas; ++i) chaves.push_back(10 * i);
+  insereTodas(li.get(), chaves);
+  return li;
+}
+
+class Invariantes : public ::testing::TestWithParam<std::tuple<Quebra, Operacao>> {};
+
+TEST_P(Invariantes, EveryOperationStopsOnABrokenListNamingTheInvariant) {
+  if (!lista_interno::seConfere()) GTEST_SKIP() << "built without the list's self-check";
+  const Quebra &quebra = std::get<0>(GetParam());
+  const Operacao &operacao = std::get<1>(GetParam());
+  ListaPtr li = listaDeDezEntradas();
+  ASSERT_EQ(lista_interno::quantidade(li.get()), kEntradas);
   EXPECT_DEATH(
       {
-        caso.quebra(espelho(li.get()));
-        caso.operacao(li.get());
+        quebra.quebra(li.get());
+        operacao.chama(li.get());
       },
-      caso.mensagem);
-  // Only the child process broke its list.
-  busca(li.get());
+      mensagem(quebra, operacao));
+  // Only the child process broke its list: this one is whole and checks clean.
+  EXPECT_EQ(lista_interno::quantidade(li.get()), kEntradas);
+  operacao.chama(li.get());
+  if (std::string(operacao.funcao) == "liberaLista") static_cast<void>(li.release());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Invariantes,
-    ::testing::Values(
-        CasoQuebra{"count_above_capacity", contagemAcima, busca,
-                   "lista: buscaLista: list .*, 101 entries, entry -1: the count is not between 0 "
-                   "and 100"},
-        CasoQuebra{"count_below_zero", contagemNegativa, imprime,
-                   "lista: imprimeLista: .* entry -1: the count is not between 0 and 100"},
-        CasoQuebra{"keys_out_of_order", chavesForaDeOrdem, busca,
-                   "lista: buscaLista: .*, 10 entries, entry 4: a key is below the one before"},
-        CasoQuebra{"entry_without_record", entradaSemRegistro, libera,
-                   "lista: liberaLista: .* entry 2: an entry in use holds no record copy"},
-        CasoQuebra{"shared_record", registroRepetido, busca,
-                   "lista: buscaLista: .* entry 1: two entries share one record copy"}),
-    [](const auto &info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Cases, Invariantes,
+                         ::testing::Combine(::testing::ValuesIn(kQuebras),
+                                            ::testing::ValuesIn(kOperacoes)),
+                         nomeDoCaso);
 
 }  // namespace

@@ -3,7 +3,8 @@
 //
 // The model is a std::vector of (key, record bytes) in list order: an insertion goes before the
 // first entry whose key is greater than or equal to the new key, so the newest stands first among
-// equal keys; search and removal take the first entry with the key; at most 100 entries.
+// equal keys; search and removal take the first entry with the key; at most as many entries as
+// the implementation's capacity.
 // (std::multimap would put a new equal key after the old ones, so it is not this model.)
 //
 // Used by the model tests and by the fuzz target, so it reports with strings, not assertions.
@@ -17,6 +18,7 @@
 
 #include "alloc_fail.h"
 #include "lista.h"
+#include "lista_interno.h"
 #include "lista_testing.h"
 
 namespace lista_model {
@@ -25,10 +27,10 @@ using lista_testing::Entrada;
 
 class Modelo {
  public:
-  static constexpr std::size_t kCapacidade = 100;
+  static std::size_t capacidade() { return static_cast<std::size_t>(lista_interno::capacidade()); }
 
   bool insere(int chave, const std::string &bytes) {
-    if (entradas_.size() == kCapacidade) return false;
+    if (cheia()) return false;
     const auto pos = std::find_if(entradas_.begin(), entradas_.end(),
                                   [&](const Entrada &e) { return e.chave >= chave; });
     entradas_.insert(pos, Entrada{chave, bytes});
@@ -49,7 +51,7 @@ class Modelo {
   }
 
   const std::vector<Entrada> &entradas() const { return entradas_; }
-  bool cheia() const { return entradas_.size() == kCapacidade; }
+  bool cheia() const { return entradas_.size() == capacidade(); }
 
  private:
   std::vector<Entrada>::const_iterator primeira(int chave) const {

@@ -13,11 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "lista_gtest.h"
+#include "lista_interno.h"
 #include "lista_model.h"
 
 namespace {
 
 using lista_model::Par;
+using lista_testing::nomeDoCaso;
+using lista_testing::operator<<;
+
+const int kCapacidade = lista_interno::capacidade();
+const int kPasso = lista_interno::passo();
 
 // One operation of the exhaustive enumeration: an insertion, a search or a removal of one key.
 struct Operacao {
@@ -91,28 +98,29 @@ std::vector<Operacao> operacoesSobre(const std::vector<int> &chaves) {
 
 // Keys -1, 0 and 2 give 9 operations; every sequence of up to 6 of them is
 // 1 + 9 + 81 + ... + 9^6 = 597,871 sequences, with up to six entries of one key.
-TEST(Exhaustive, EverySequenceOfUpToSixOperationsFromEmpty) {
+TEST(Exaustiva, EverySequenceOfUpToSixOperationsFromEmpty) {
   const long checked = enumera(operacoesSobre({-1, 0, 2}), 6, [](Par &) {});
   std::printf("checked %ld sequences from an empty list\n", checked);
   EXPECT_EQ(checked, 597871);
 }
 
-// From 98 entries (keys -1, 0 and 2 in turn), every sequence of up to 4 operations: 7,381
-// sequences, in which the list fills up and refuses further insertions without allocating.
-TEST(Exhaustive, EverySequenceOfUpToFourOperationsNearCapacity) {
+// From two entries short of the capacity (keys -1, 0 and 2 in turn), every sequence of up to 4
+// operations: 7,381 sequences, in which the list fills up and refuses further insertions without
+// allocating.
+TEST(Exaustiva, EverySequenceOfUpToFourOperationsNearCapacity) {
   const std::vector<int> chaves = {-1, 0, 2};
   const long checked = enumera(operacoesSobre(chaves), 4, [&](Par &par) {
-    for (int i = 0; i < 98; ++i) {
+    for (int i = 0; i < kCapacidade - 2; ++i) {
       const std::string erro = par.insere(chaves[static_cast<std::size_t>(i) % chaves.size()]);
       if (!erro.empty()) ADD_FAILURE() << "prefill: " << erro;
     }
   });
-  std::printf("checked %ld sequences from a list of 98 entries\n", checked);
+  std::printf("checked %ld sequences from a list of %d entries\n", checked, kCapacidade - 2);
   EXPECT_EQ(checked, 7381);
 }
 
 // ---------------------------------------------------------------------------------------------
-// The extremes of int in lists longer than one scan group of 8 entries. Each extreme stands at
+// The extremes of int in lists longer than one scan group of PASSO entries. Each extreme stands at
 // the positions around every group boundary, among keys that run from INT_MIN to INT_MAX, so a
 // scan that subtracts keys or compares them as unsigned anywhere goes wrong. Then every extreme is
 // searched, inserted and removed again.
@@ -138,11 +146,13 @@ std::vector<int> rampaCom(int n, int p, int k) {
   return chaves;
 }
 
-// The positions next to a group boundary (0, 1, 7, 8, 9, 15, 16, 17, ...) and the last two.
+// The positions next to a group boundary (with groups of 8: 0, 1, 7, 8, 9, 15, 16, 17, ...) and
+// the last two.
 std::vector<int> posicoesDeFronteira(int n) {
   std::vector<int> posicoes;
   for (int p = 0; p < n; ++p) {
-    if (p % 8 == 0 || p % 8 == 1 || p % 8 == 7 || p >= n - 2) posicoes.push_back(p);
+    const int noGrupo = p % kPasso;
+    if (noGrupo == 0 || noGrupo == 1 || noGrupo == kPasso - 1 || p >= n - 2) posicoes.push_back(p);
   }
   return posicoes;
 }
@@ -166,7 +176,7 @@ TEST_P(ChavesExtremas, AgreeWithTheModelAtEveryGroupBoundary) {
       ASSERT_EQ(par.confere(), "");
       for (int x : kExtremos) {
         ASSERT_EQ(par.busca(x), "") << x;
-        if (n == static_cast<int>(lista_model::Modelo::kCapacidade)) continue;
+        if (n == kCapacidade) continue;
         ASSERT_EQ(par.insere(x), "") << x;
         ASSERT_EQ(par.confere(), "") << x;
         ASSERT_EQ(par.busca(x), "") << x;
@@ -179,8 +189,11 @@ TEST_P(ChavesExtremas, AgreeWithTheModelAtEveryGroupBoundary) {
   }
 }
 
+// Lengths of one to eight groups of the scan and one over, and the last two up to the capacity.
 INSTANTIATE_TEST_SUITE_P(Lengths, ChavesExtremas,
-                         ::testing::Values(9, 16, 17, 24, 33, 64, 99, 100));
+                         ::testing::Values(kPasso + 1, 2 * kPasso, 2 * kPasso + 1, 3 * kPasso,
+                                           4 * kPasso + 1, 8 * kPasso, kCapacidade - 1,
+                                           kCapacidade));
 
 // ---------------------------------------------------------------------------------------------
 // Long random sequences.
@@ -209,10 +222,6 @@ struct Configuracao {
   int peso_insercao;  // out of 10: how often a step inserts
   int peso_recusa;    // out of 100: how often an insertion has its allocation refused
 };
-
-void PrintTo(const Configuracao &c, std::ostream *os) {
-  *os << c.nome;
-}
 
 class Aleatoria : public ::testing::TestWithParam<Configuracao> {};
 
@@ -261,6 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
         Configuracao{"balanced", -100, 100, 5, 10},
         // Every int key, extremes included: duplicates only by chance.
         Configuracao{"full_range", INT_MIN, INT_MAX, 6, 5}),
-    [](const auto &info) { return std::string(info.param.nome); });
+    nomeDoCaso);
 
 }  // namespace

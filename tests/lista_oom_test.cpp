@@ -9,6 +9,8 @@
 
 #include "alloc_fail.h"
 #include "lista.h"
+#include "lista_gtest.h"
+#include "lista_interno.h"
 #include "lista_testing.h"
 
 namespace {
@@ -16,8 +18,11 @@ namespace {
 using lista_testing::bytesDe;
 using lista_testing::conteudo;
 using lista_testing::Entrada;
+using lista_testing::insereTodas;
 using lista_testing::ListaPtr;
+using lista_testing::nomeDoCaso;
 using lista_testing::novaLista;
+using lista_testing::operator<<;
 using lista_testing::Registro;
 using lista_testing::registro;
 
@@ -36,14 +41,7 @@ int refuseEachInTurn(Attempt &&attempt) {
   return refusals;
 }
 
-void insereTodas(Lista *li, const std::vector<int> &chaves) {
-  for (std::size_t i = 0; i < chaves.size(); ++i) {
-    const Registro r = registro(chaves[i], static_cast<int>(i));
-    ASSERT_EQ(insereLista(li, chaves[i], &r), 1);
-  }
-}
-
-TEST(RefusedAllocation, CreationReturnsNullAndKeepsNothing) {
+TEST(AlocacaoRecusada, CreationReturnsNullAndKeepsNothing) {
   const int refusals = refuseEachInTurn([](long n) {
     const long vivos = alloc_fail::liveBlocks();
     alloc_fail::refuseNth(n);
@@ -68,10 +66,6 @@ struct CasoInsercao {
   std::vector<int> chaves;  // already in the list
   int nova;                 // the key inserted with allocations refused
 };
-
-void PrintTo(const CasoInsercao &caso, std::ostream *os) {
-  *os << caso.nome;
-}
 
 class InsercaoRecusada : public ::testing::TestWithParam<CasoInsercao> {};
 
@@ -111,12 +105,13 @@ INSTANTIATE_TEST_SUITE_P(Positions, InsercaoRecusada,
                                            CasoInsercao{"middle", {2, 4, 6}, 5},
                                            CasoInsercao{"end", {2, 4, 6}, 7},
                                            CasoInsercao{"equal", {2, 4, 6}, 4}),
-                         [](const auto &info) { return std::string(info.param.nome); });
+                         nomeDoCaso);
 
-TEST(RefusedAllocation, AFullListRefusesBeforeAllocating) {
+TEST(AlocacaoRecusada, AFullListRefusesBeforeAllocating) {
   ListaPtr li = novaLista();
-  std::vector<int> chaves(100);
-  for (int i = 0; i < 100; ++i) chaves[static_cast<std::size_t>(i)] = i;
+  const int capacidade = lista_interno::capacidade();
+  std::vector<int> chaves(static_cast<std::size_t>(capacidade));
+  for (int i = 0; i < capacidade; ++i) chaves[static_cast<std::size_t>(i)] = i;
   insereTodas(li.get(), chaves);
   const Registro r = registro(7, 7);
   alloc_fail::refuseNth(1);
@@ -126,7 +121,7 @@ TEST(RefusedAllocation, AFullListRefusesBeforeAllocating) {
 }
 
 // Building a list step by step: the step that meets the refusal fails, every earlier one stays.
-TEST(RefusedAllocation, AFailedStepKeepsTheEarlierSteps) {
+TEST(AlocacaoRecusada, AFailedStepKeepsTheEarlierSteps) {
   const std::vector<int> chaves = {8, 3, 5, 3, 9, -1, 0, 5, 2, 7};
   const int refusals = refuseEachInTurn([&](long n) {
     const long vivos = alloc_fail::liveBlocks();
@@ -162,7 +157,7 @@ TEST(RefusedAllocation, AFailedStepKeepsTheEarlierSteps) {
 }
 
 // Search, removal, printing and release never allocate, so memory pressure cannot hurt them.
-TEST(RefusedAllocation, OtherOperationsNeverAllocate) {
+TEST(AlocacaoRecusada, OtherOperationsNeverAllocate) {
   Lista *li = criaLista(static_cast<int>(sizeof(Registro)));
   insereTodas(li, {1, 2, 3});
   Registro achado{};

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "alloc_fail.h"
+#include "captura_saida.h"
 #include "lista.h"
+#include "lista_gtest.h"
+#include "lista_interno.h"
 #include "lista_testing.h"
 
 namespace {
@@ -23,21 +26,17 @@ using lista_testing::bytesDe;
 using lista_testing::capturaSaida;
 using lista_testing::conteudo;
 using lista_testing::Entrada;
+using lista_testing::insereTodas;
 using lista_testing::ListaPtr;
+using lista_testing::nomeDoCaso;
 using lista_testing::novaLista;
+using lista_testing::operator<<;
 using lista_testing::percorre;
 using lista_testing::Registro;
 using lista_testing::registro;
 
-constexpr int kCapacidade = 100;
-
-// Inserts registro(keys[i], i) for every i, expecting each insertion to succeed.
-void insereTodas(Lista *li, const std::vector<int> &keys) {
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const Registro r = registro(keys[i], static_cast<int>(i));
-    ASSERT_EQ(insereLista(li, keys[i], &r), 1) << "insertion " << i << " of key " << keys[i];
-  }
-}
+const int kCapacidade = lista_interno::capacidade();
+const int kPasso = lista_interno::passo();
 
 // The entries a list should show, given as (key, serial) pairs of registro().
 std::vector<Entrada> esperado(const std::vector<std::pair<int, int>> &pares) {
@@ -55,10 +54,6 @@ struct CasoOrdem {
   std::vector<int> chaves;
   std::vector<std::pair<int, int>> ordem;
 };
-
-void PrintTo(const CasoOrdem &caso, std::ostream *os) {
-  *os << caso.nome;
-}
 
 class Ordem : public ::testing::TestWithParam<CasoOrdem> {};
 
@@ -95,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
             "extremes", {INT_MAX, INT_MIN, 0, -1}, {{INT_MIN, 1}, {-1, 3}, {0, 2}, {INT_MAX, 0}}},
         CasoOrdem{"equal", {5, 5, 5}, {{5, 2}, {5, 1}, {5, 0}}},
         CasoOrdem{"equal_mixed", {5, 3, 5, 7, 5}, {{3, 1}, {5, 4}, {5, 2}, {5, 0}, {7, 3}}}),
-    [](const auto &info) { return std::string(info.param.nome); });
+    nomeDoCaso);
 
 // ---------------------------------------------------------------------------------------------
 // Removal: a table of lists, the key removed, and what must be left.
@@ -107,10 +102,6 @@ struct CasoRemocao {
   int resultado;
   std::vector<std::pair<int, int>> resto;
 };
-
-void PrintTo(const CasoRemocao &caso, std::ostream *os) {
-  *os << caso.nome;
-}
 
 class Remocao : public ::testing::TestWithParam<CasoRemocao> {};
 
@@ -137,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRemocao{"missing_above", {1, 3}, 4, 0, {{1, 0}, {3, 1}}},
                       CasoRemocao{"newest_of_equal", {5, 6, 5}, 5, 1, {{5, 0}, {6, 1}}},
                       CasoRemocao{"negative", {-2, 0, -9}, -9, 1, {{-2, 0}, {0, 1}}}),
-    [](const auto &info) { return std::string(info.param.nome); });
+    nomeDoCaso);
 
-TEST(EqualKeys, SearchAndRemovalTakeTheNewestFirst) {
+TEST(ChavesIguais, SearchAndRemovalTakeTheNewestFirst) {
   ListaPtr li = novaLista();
   const Registro a = registro(5, 1);
   const Registro b = registro(5, 2);
@@ -161,7 +152,7 @@ TEST(EqualKeys, SearchAndRemovalTakeTheNewestFirst) {
 // ---------------------------------------------------------------------------------------------
 // Copies: the list keeps its own bytes, and copies out exactly one record.
 
-TEST(Copies, ChangingTheCallersRecordAfterInsertionChangesNothing) {
+TEST(Copias, ChangingTheCallersRecordAfterInsertionChangesNothing) {
   ListaPtr li = novaLista();
   Registro r = registro(3, 30);
   ASSERT_EQ(insereLista(li.get(), 3, &r), 1);
@@ -170,7 +161,7 @@ TEST(Copies, ChangingTheCallersRecordAfterInsertionChangesNothing) {
   EXPECT_EQ(conteudo(li.get()), esperado({{3, 30}}));
 }
 
-TEST(Copies, SearchCopiesExactlyOneRecordAndTheBufferIsTheCallers) {
+TEST(Copias, SearchCopiesExactlyOneRecordAndTheBufferIsTheCallers) {
   ListaPtr li = novaLista();
   insereTodas(li.get(), {4, 8});
 
@@ -188,7 +179,7 @@ TEST(Copies, SearchCopiesExactlyOneRecordAndTheBufferIsTheCallers) {
   EXPECT_EQ(conteudo(li.get()), esperado({{4, 0}, {8, 1}}));
 }
 
-TEST(Copies, AMissLeavesTheBufferUntouched) {
+TEST(Copias, AMissLeavesTheBufferUntouched) {
   ListaPtr empty = novaLista();
   ListaPtr li = novaLista();
   insereTodas(li.get(), {1, 3});
@@ -204,162 +195,100 @@ TEST(Copies, AMissLeavesTheBufferUntouched) {
   }
 }
 
-// Every record copy is one heap block of exactly the list's record size, freed on release.
+// Record sizes: every record copy is one heap block of exactly the list's record size, copied in
+// and out byte for byte, and freed on removal and on release. The sizes are those the copy treats
+// differently (every size from 1 to 100 bytes), a page, 64 KiB and more (beyond the size from
+// which the C library maps blocks of their own, up to tens of MiB), 0 and negative sizes. With a
+// size of 0 an insertion succeeds exactly when this C library's malloc(0) gives a block; with a
+// negative size every insertion is refused without a request to the heap, so neither the C
+// library nor a sanitizer ever sees an impossible one.
 class TamanhoDoRegistro : public ::testing::TestWithParam<int> {};
 
-TEST_P(TamanhoDoRegistro, EachInsertionTakesOneBlockOfTheRecordSize) {
+TEST_P(TamanhoDoRegistro, EachRecordIsOneBlockCopiedInAndOutExactly) {
   const int tamanho = GetParam();
+  const std::size_t n = tamanho < 0 ? 0 : static_cast<std::size_t>(tamanho);
+  int resultado = 0;
+  if (tamanho >= 0) {
+    // Asks for 0 bytes on purpose when n is 0: the probe of what this C library's malloc(0) gives.
+    void *sonda = std::malloc(n);  // NOLINT(clang-analyzer-optin.portability.UnixAPI)
+    resultado = sonda != nullptr ? 1 : 0;
+    std::free(sonda);
+  }
+  constexpr std::size_t kGuarda = 32;
+  constexpr char kByteGuarda = '\xA5';
+  // The record of key k: byte i is (j * 7 + j / 251 + k) mod 256 with j = i mod 65521, so that
+  // the bytes repeat only a prime number of bytes apart. The period is written once and then
+  // copied along, which keeps records of tens of MiB quick to make.
+  auto registroDe = [&](int chave) {
+    constexpr std::size_t kPeriodo = 65521;
+    std::string b(std::min(n, kPeriodo), '\0');
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 7 + i / 251 + chave);
+    while (b.size() < n) b.append(b, 0, std::min(b.size(), n - b.size()));
+    return b;
+  };
+  const std::vector<std::string> registros = {registroDe(0), registroDe(1), registroDe(2),
+                                              registroDe(3)};
+
   const long antes = alloc_fail::liveBlocks();
   alloc_fail::disarm();
   Lista *li = criaLista(tamanho);
   ASSERT_NE(li, nullptr);
   EXPECT_EQ(alloc_fail::requests(), 1);  // the list is a single block
 
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(tamanho));
-  for (int chave = 0; chave < 3; ++chave) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i + chave);
+  for (int chave : {2, 1, 3}) {
+    // The caller's record sits between guard bytes, which no copy may read into the list.
+    std::string origem =
+        std::string(kGuarda, kByteGuarda) + registros[chave] + std::string(kGuarda, kByteGuarda);
     alloc_fail::disarm();
-    ASSERT_EQ(insereLista(li, chave, bytes.data()), 1);
-    EXPECT_EQ(alloc_fail::requests(), 1);
-    EXPECT_EQ(alloc_fail::lastRequestSize(), static_cast<std::size_t>(tamanho));
+    ASSERT_EQ(insereLista(li, chave, &origem[kGuarda]), resultado) << chave;
+    EXPECT_EQ(alloc_fail::requests(), tamanho < 0 ? 0 : 1) << chave;
+    if (tamanho >= 0) {
+      EXPECT_EQ(alloc_fail::lastRequestSize(), n) << chave;
+    }
   }
-  const std::vector<Entrada> guardadas = conteudo(li, bytes.size());
-  ASSERT_EQ(guardadas.size(), 3u);
-  EXPECT_EQ(guardadas[2].bytes, std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(alloc_fail::liveBlocks(), antes + 1 + 3 * resultado);
 
+  const std::vector<Entrada> guardadas = conteudo(li, n);
+  ASSERT_EQ(guardadas.size(), resultado == 1 ? 3u : 0u);
+  for (std::size_t i = 0; i < guardadas.size(); ++i) {
+    EXPECT_EQ(guardadas[i].chave, static_cast<int>(i) + 1);
+    EXPECT_TRUE(guardadas[i].bytes == registros[i + 1]) << "stored record of key " << i + 1;
+  }
+
+  // A search writes exactly the record between the guards of the caller's buffer, and a miss
+  // writes nothing.
+  const std::string vazio(kGuarda + n + kGuarda, kByteGuarda);
+  for (int chave : {1, 2, 3, 4}) {
+    std::string destino = vazio;
+    const int achou = buscaLista(li, chave, &destino[kGuarda]);
+    EXPECT_EQ(achou, chave <= 3 ? resultado : 0) << chave;
+    const std::string &meio = achou == 1 ? registros[static_cast<std::size_t>(chave)] : vazio;
+    EXPECT_TRUE(destino.compare(0, kGuarda, vazio, 0, kGuarda) == 0 &&
+                destino.compare(kGuarda, n, meio, 0, n) == 0 &&
+                destino.compare(kGuarda + n, kGuarda, vazio, 0, kGuarda) == 0)
+        << "the buffer of a search for key " << chave;
+  }
+
+  EXPECT_EQ(removeLista(li, 2), resultado);
+  EXPECT_EQ(alloc_fail::liveBlocks(), antes + 1 + 2 * resultado);
   alloc_fail::disarm();
   liberaLista(li);
   EXPECT_EQ(alloc_fail::requests(), 0);
   EXPECT_EQ(alloc_fail::liveBlocks(), antes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TamanhoDoRegistro, ::testing::Values(1, 3, 16, 57, 4096));
-
-// A size of 0 makes empty records: each insertion asks the heap for 0 bytes, and succeeds exactly
-// when this C library's malloc(0) gives a block; a search then copies nothing.
-TEST(TamanhoDoRegistro, ZeroMakesEmptyRecordsWhereMallocOfZeroGivesABlock) {
-  // Asks for 0 bytes on purpose: the probe of what this C library's malloc(0) gives.
-  void *sonda = std::malloc(0);  // NOLINT(clang-analyzer-optin.portability.UnixAPI)
-  const int resultado = sonda != nullptr ? 1 : 0;
-  std::free(sonda);
-
-  ListaPtr li = novaLista(0);
-  ASSERT_NE(li, nullptr);
-  const unsigned char nada = 0;
-  for (int chave : {2, 1}) {
-    alloc_fail::disarm();
-    EXPECT_EQ(insereLista(li.get(), chave, &nada), resultado) << chave;
-    EXPECT_EQ(alloc_fail::lastRequestSize(), 0u);
-  }
-  unsigned char buffer[4] = {0xAB, 0xAB, 0xAB, 0xAB};
-  EXPECT_EQ(buscaLista(li.get(), 1, buffer), resultado);
-  EXPECT_EQ(std::string(reinterpret_cast<const char *>(buffer), sizeof buffer),
-            std::string(sizeof buffer, '\xAB'));
-  const std::vector<Entrada> vazias = {{1, ""}, {2, ""}};
-  EXPECT_EQ(conteudo(li.get(), 0), resultado == 1 ? vazias : std::vector<Entrada>{});
+std::vector<int> tamanhosDeRegistro() {
+  std::vector<int> tamanhos = {INT_MIN, -48, -1, 0};
+  for (int t = 1; t <= 100; ++t) tamanhos.push_back(t);
+  for (int t : {4096, 64 * 1024, 1024 * 1024 + 1, 32 * 1024 * 1024 + 1}) tamanhos.push_back(t);
+  return tamanhos;
 }
 
-// Record sizes at the edges: empty records, one byte, and records of 64 KiB and more (the last
-// beyond the size from which the C library maps blocks of their own). Each record is copied in
-// and out exactly: the guard bytes on both sides of the caller's buffers stay as they were.
-class TamanhoNosLimites : public ::testing::TestWithParam<int> {};
-
-TEST_P(TamanhoNosLimites, InsertionAndSearchCopyExactlyTheRecordSize) {
-  const int tamanho = GetParam();
-  const std::size_t n = static_cast<std::size_t>(tamanho);
-  constexpr std::size_t kGuarda = 32;
-  constexpr unsigned char kByteGuarda = 0xA5;
-  // The heap decides whether a record of 0 bytes can be stored: the C library may answer a request
-  // of 0 bytes with null, and then the insertion fails. Any other size here is served.
-  void *sonda = std::malloc(n);
-  const int resultado = sonda != nullptr ? 1 : 0;
-  std::free(sonda);
-
-  ListaPtr li = novaLista(tamanho);
-  ASSERT_NE(li, nullptr);
-  // Buffers of guard, record, guard; the record of key k is the bytes (i * 7 + k) % 256.
-  auto buffer = [&] { return std::vector<unsigned char>(kGuarda + n + kGuarda, kByteGuarda); };
-  auto registroDe = [&](int chave) {
-    std::vector<unsigned char> b = buffer();
-    for (std::size_t i = 0; i < n; ++i) b[kGuarda + i] = static_cast<unsigned char>(i * 7 + chave);
-    return b;
-  };
-  const std::vector<unsigned char> vazio = buffer();
-
-  for (int chave : {2, 1, 3}) {
-    const std::vector<unsigned char> origem = registroDe(chave);
-    alloc_fail::disarm();
-    ASSERT_EQ(insereLista(li.get(), chave, origem.data() + kGuarda), resultado) << chave;
-    EXPECT_EQ(alloc_fail::requests(), 1);
-    EXPECT_EQ(alloc_fail::lastRequestSize(), n);
-  }
-  const std::vector<Entrada> guardadas = conteudo(li.get(), n);
-  ASSERT_EQ(guardadas.size(), resultado == 1 ? 3u : 0u);
-  for (std::size_t i = 0; i < guardadas.size(); ++i) {
-    const std::vector<unsigned char> origem = registroDe(static_cast<int>(i) + 1);
-    EXPECT_EQ(guardadas[i].chave, static_cast<int>(i) + 1);
-    EXPECT_EQ(guardadas[i].bytes, std::string(origem.begin() + kGuarda, origem.end() - kGuarda));
-  }
-
-  for (int chave : {1, 2, 3, 4}) {
-    std::vector<unsigned char> destino = buffer();
-    const int achou = buscaLista(li.get(), chave, destino.data() + kGuarda);
-    EXPECT_EQ(achou, chave <= 3 ? resultado : 0) << chave;
-    EXPECT_EQ(destino, achou == 1 ? registroDe(chave) : vazio) << "key " << chave;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, TamanhoNosLimites,
-                         ::testing::Values(0, 1, 64 * 1024, 1024 * 1024 + 1));
-
-// A negative record size is kept by criaLista, but no record of that size exists: every insertion
-// is refused without a request to the heap (so neither the C library nor a sanitizer sees an
-// impossible one), nothing is kept, and the list stays empty.
-TEST(TamanhoDoRegistro, ANegativeSizeIsRefusedWithoutAskingTheHeap) {
-  for (int tamanho : {-1, -48, INT_MIN}) {
-    ListaPtr li = novaLista(tamanho);
-    ASSERT_NE(li, nullptr) << tamanho;
-    const Registro r = registro(1, 1);
-    const long antes = alloc_fail::liveBlocks();
-    for (int chave : {1, INT_MIN, INT_MAX}) {
-      alloc_fail::disarm();
-      EXPECT_EQ(insereLista(li.get(), chave, &r), 0) << tamanho << ", key " << chave;
-      EXPECT_EQ(alloc_fail::requests(), 0) << tamanho << ", key " << chave;
-    }
-    EXPECT_EQ(alloc_fail::liveBlocks(), antes) << tamanho;
-    unsigned char destino[sizeof(Registro)];
-    std::memset(destino, 0x3C, sizeof destino);
-    EXPECT_EQ(buscaLista(li.get(), 1, destino), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(destino), sizeof destino),
-              std::string(sizeof destino, '\x3C'));
-    EXPECT_EQ(removeLista(li.get(), 1), 0);
-    EXPECT_EQ(percorre(li.get(), 0).saida, "");
-  }
-}
-
-// Every record size from 1 to 100 bytes, across the sizes the copy handles in different ways:
-// the stored copy and the copy a search writes hold exactly the record's bytes, and a search
-// writes nothing before or after the record in the caller's buffer.
-TEST(Copies, EverySizeUpTo100BytesIsCopiedExactly) {
-  constexpr std::size_t kGuarda = 8;
-  for (int tamanho = 1; tamanho <= 100; ++tamanho) {
-    const std::size_t n = static_cast<std::size_t>(tamanho);
-    ListaPtr li = novaLista(tamanho);
-    ASSERT_NE(li, nullptr);
-    std::string bytes(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 7 + n + 1);
-    ASSERT_EQ(insereLista(li.get(), tamanho, bytes.data()), 1) << tamanho;
-    EXPECT_EQ(conteudo(li.get(), n), (std::vector<Entrada>{{tamanho, bytes}})) << tamanho;
-
-    std::string buffer(kGuarda + n + kGuarda, '\xC3');
-    ASSERT_EQ(buscaLista(li.get(), tamanho, &buffer[kGuarda]), 1) << tamanho;
-    EXPECT_EQ(buffer, std::string(kGuarda, '\xC3') + bytes + std::string(kGuarda, '\xC3'))
-        << tamanho;
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Sizes, TamanhoDoRegistro, ::testing::ValuesIn(tamanhosDeRegistro()),
+                         nomeDoCaso);
 
 // ---------------------------------------------------------------------------------------------
-// Every position, in lists whose lengths sit around the scan's group size of 8 entries.
+// Every position, in lists whose lengths sit around the scan's group size (PASSO entries).
 
 class TodasAsPosicoes : public ::testing::TestWithParam<int> {};
 
@@ -392,14 +321,18 @@ TEST_P(TodasAsPosicoes, FindsAndFillsEachPosition) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, TodasAsPosicoes, ::testing::Values(7, 8, 9, 15, 16, 17, 99, 100));
+// Around one and two groups of the scan, and the last two lengths up to the capacity.
+INSTANTIATE_TEST_SUITE_P(Lengths, TodasAsPosicoes,
+                         ::testing::Values(kPasso - 1, kPasso, kPasso + 1, 2 * kPasso - 1,
+                                           2 * kPasso, 2 * kPasso + 1, kCapacidade - 1,
+                                           kCapacidade));
 
 // ---------------------------------------------------------------------------------------------
 // Capacity: boundary sizes 0, 1, full - 1, full and full + 1.
 
 class Capacidade : public ::testing::TestWithParam<int> {};
 
-TEST_P(Capacidade, AcceptsUpToOneHundredEntries) {
+TEST_P(Capacidade, AcceptsUpToTheCapacity) {
   const int n = GetParam();
   ListaPtr li = novaLista();
   std::vector<int> chaves;
@@ -426,9 +359,10 @@ TEST_P(Capacidade, AcceptsUpToOneHundredEntries) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, Capacidade, ::testing::Values(0, 1, 99, 100));
+INSTANTIATE_TEST_SUITE_P(Boundaries, Capacidade,
+                         ::testing::Values(0, 1, kCapacidade - 1, kCapacidade));
 
-TEST(Capacidade, AfterOneRemovalAFullListAcceptsAgain) {
+TEST(CapacidadeCheia, AfterOneRemovalAFullListAcceptsAgain) {
   ListaPtr li = novaLista();
   std::vector<int> chaves(kCapacidade);
   for (int i = 0; i < kCapacidade; ++i) chaves[static_cast<std::size_t>(i)] = i;
@@ -443,14 +377,14 @@ TEST(Capacidade, AfterOneRemovalAFullListAcceptsAgain) {
   EXPECT_EQ(agora.front(), esperado({{1, 1}}).front());
   EXPECT_EQ(agora[49], esperado({{50, 7}}).front());
   EXPECT_EQ(agora[50], esperado({{50, 50}}).front());
-  EXPECT_EQ(agora.back(), esperado({{99, 99}}).front());
+  EXPECT_EQ(agora.back(), esperado({{kCapacidade - 1, kCapacidade - 1}}).front());
   EXPECT_EQ(insereLista(li.get(), 50, &extra), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The printing walk.
 
-TEST(Printing, WritesEachKeyLineBeforeTheRecordsOwnLines) {
+TEST(Impressao, WritesEachKeyLineBeforeTheRecordsOwnLines) {
   ListaPtr li = novaLista();
   insereTodas(li.get(), {1, -3, 0});
   const std::string saida = capturaSaida([&] {
@@ -461,14 +395,14 @@ TEST(Printing, WritesEachKeyLineBeforeTheRecordsOwnLines) {
   EXPECT_EQ(saida, "Chave: -3\n[1]\nChave: 0\n[2]\nChave: 1\n[0]\n");
 }
 
-TEST(Printing, AnEmptyListWritesNothing) {
+TEST(Impressao, AnEmptyListWritesNothing) {
   ListaPtr li = novaLista();
   const lista_testing::Percurso p = percorre(li.get(), sizeof(Registro));
   EXPECT_EQ(p.saida, "");
   EXPECT_TRUE(p.entradas.empty());
 }
 
-TEST(Printing, ThePrintingFunctionGetsTheListsOwnCopy) {
+TEST(Impressao, ThePrintingFunctionGetsTheListsOwnCopy) {
   ListaPtr li = novaLista();
   const Registro r = registro(2, 20);
   ASSERT_EQ(insereLista(li.get(), 2, &r), 1);
@@ -486,42 +420,6 @@ TEST(Printing, ThePrintingFunctionGetsTheListsOwnCopy) {
   EXPECT_EQ(achado.serie, 21);
 }
 
-// The walk reads the count again after every entry, so a printing function that changes the list
-// sees the change and never an entry that is gone.
-Lista *g_alvo = nullptr;
-int g_chamadas = 0;
-void (*g_acao)(Lista *) = nullptr;
-
-TEST(Printing, FollowsChangesThePrintingFunctionMakes) {
-  struct Caso {
-    void (*acao)(Lista *);
-    std::vector<int> chaves;
-  };
-  const Caso casos[] = {
-      {[](Lista *li) { removeLista(li, 3); }, {1, 2}},
-      {[](Lista *li) {
-         const Registro r = registro(10, 9);
-         insereLista(li, 10, &r);
-       },
-       {1, 2, 3, 10}},
-  };
-  for (const Caso &caso : casos) {
-    ListaPtr li = novaLista();
-    insereTodas(li.get(), {1, 2, 3});
-    g_alvo = li.get();
-    g_chamadas = 0;
-    g_acao = caso.acao;
-    const std::string saida = capturaSaida([&] {
-      imprimeLista(li.get(), [](void *) {
-        if (g_chamadas++ == 0) g_acao(g_alvo);
-      });
-    });
-    std::string esperada;
-    for (int chave : caso.chaves) esperada += "Chave: " + std::to_string(chave) + "\n";
-    EXPECT_EQ(saida, esperada);
-  }
-}
-
 // The walk's index goes up by one after every entry and the count is read again, so a change made
 // by the printing function shifts what the following steps see. The list holds 10, 20, 30, 40
 // (serials 0 to 3); the printing function acts once, while the walk is at 20. Each line printed
@@ -532,12 +430,6 @@ struct CasoDoPercurso {
   const char *saida;
 };
 
-void PrintTo(const CasoDoPercurso &caso, std::ostream *os) {
-  *os << caso.nome;
-}
-
-class MudancaNoPercurso : public ::testing::TestWithParam<CasoDoPercurso> {};
-
 Lista *g_percorrida = nullptr;
 const CasoDoPercurso *g_caso = nullptr;
 
@@ -546,60 +438,60 @@ void insereNova(Lista *li, int chave) {
   ASSERT_EQ(insereLista(li, chave, &r), 1);
 }
 
-TEST_P(MudancaNoPercurso, ShiftsTheFollowingSteps) {
-  ListaPtr li = novaLista();
-  insereTodas(li.get(), {10, 20, 30, 40});
-  const CasoDoPercurso &caso = GetParam();
-  g_percorrida = li.get();
-  g_caso = &caso;
-  const std::string saida = capturaSaida([&] {
-    imprimeLista(li.get(), [](void *info) {
-      const Registro *r = static_cast<const Registro *>(info);
-      std::printf("[%d]\n", r->serie);
-      if (g_caso != nullptr && g_caso->acao != nullptr && r->chave == 20 && r->serie == 1) {
-        void (*acao)(Lista *) = g_caso->acao;
-        g_caso = nullptr;  // once only: the record seen twice must not act again
-        acao(g_percorrida);
-      }
-    });
-  });
-  g_percorrida = nullptr;
-  EXPECT_EQ(saida, caso.saida);
-}
+const CasoDoPercurso kMudancas[] = {
+    {"nothing", nullptr, "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 30\n[2]\nChave: 40\n[3]\n"},
+    // 30 moves down into the index just shown and is skipped.
+    {"remove the current entry", [](Lista *l) { removeLista(l, 20); },
+     "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 40\n[3]\n"},
+    {"remove an earlier entry", [](Lista *l) { removeLista(l, 10); },
+     "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 40\n[3]\n"},
+    // A removed later entry is simply not shown; nothing else is skipped.
+    {"remove the next entry", [](Lista *l) { removeLista(l, 30); },
+     "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 40\n[3]\n"},
+    {"remove the last entry", [](Lista *l) { removeLista(l, 40); },
+     "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 30\n[2]\n"},
+    // 20 moves up into the next index and is shown again; the new entry is not shown.
+    {"insert before the current entry", [](Lista *l) { insereNova(l, 5); },
+     "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 20\n[1]\nChave: 30\n[2]\n"
+     "Chave: 40\n[3]\n"},
+    // An equal key goes in front of the current entry, so the same happens.
+    {"insert the current key", [](Lista *l) { insereNova(l, 20); },
+     "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 20\n[1]\nChave: 30\n[2]\n"
+     "Chave: 40\n[3]\n"},
+    {"insert right after the current entry", [](Lista *l) { insereNova(l, 25); },
+     "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 25\n[9]\nChave: 30\n[2]\n"
+     "Chave: 40\n[3]\n"},
+    {"insert after the last entry", [](Lista *l) { insereNova(l, 99); },
+     "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 30\n[2]\nChave: 40\n[3]\n"
+     "Chave: 99\n[9]\n"},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MudancaNoPercurso,
-    ::testing::Values(
-        CasoDoPercurso{"nothing", nullptr,
-                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 30\n[2]\nChave: 40\n[3]\n"},
-        // 30 moves down into the index just shown and is skipped.
-        CasoDoPercurso{"remove the current entry", [](Lista *l) { removeLista(l, 20); },
-                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 40\n[3]\n"},
-        CasoDoPercurso{"remove an earlier entry", [](Lista *l) { removeLista(l, 10); },
-                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 40\n[3]\n"},
-        // A removed later entry is simply not shown; nothing else is skipped.
-        CasoDoPercurso{"remove the next entry", [](Lista *l) { removeLista(l, 30); },
-                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 40\n[3]\n"},
-        CasoDoPercurso{"remove the last entry", [](Lista *l) { removeLista(l, 40); },
-                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 30\n[2]\n"},
-        // 20 moves up into the next index and is shown again; the new entry is not shown.
-        CasoDoPercurso{"insert before the current entry", [](Lista *l) { insereNova(l, 5); },
-                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 20\n[1]\nChave: 30\n[2]\n"
-                       "Chave: 40\n[3]\n"},
-        // An equal key goes in front of the current entry, so the same happens.
-        CasoDoPercurso{"insert the current key", [](Lista *l) { insereNova(l, 20); },
-                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 20\n[1]\nChave: 30\n[2]\n"
-                       "Chave: 40\n[3]\n"},
-        CasoDoPercurso{"insert right after the current entry", [](Lista *l) { insereNova(l, 25); },
-                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 25\n[9]\nChave: 30\n[2]\n"
-                       "Chave: 40\n[3]\n"},
-        CasoDoPercurso{"insert after the last entry", [](Lista *l) { insereNova(l, 99); },
-                       "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 30\n[2]\nChave: 40\n[3]\n"
-                       "Chave: 99\n[9]\n"}));
+TEST(Impressao, AChangeMadeByThePrintingFunctionShiftsTheFollowingSteps) {
+  for (const CasoDoPercurso &caso : kMudancas) {
+    SCOPED_TRACE(caso.nome);
+    ListaPtr li = novaLista();
+    insereTodas(li.get(), {10, 20, 30, 40});
+    g_percorrida = li.get();
+    g_caso = &caso;
+    const std::string saida = capturaSaida([&] {
+      imprimeLista(li.get(), [](void *info) {
+        const Registro *r = static_cast<const Registro *>(info);
+        std::printf("[%d]\n", r->serie);
+        if (g_caso != nullptr && g_caso->acao != nullptr && r->chave == 20 && r->serie == 1) {
+          void (*acao)(Lista *) = g_caso->acao;
+          g_caso = nullptr;  // once only: the record seen twice must not act again
+          acao(g_percorrida);
+        }
+      });
+    });
+    g_percorrida = nullptr;
+    EXPECT_EQ(saida, caso.saida);
+  }
+}
 
 // A printing function that inserts before the current entry at every call sees that entry again
 // at every step; the walk ends once the list is full and the insertions are refused.
-TEST(Printing, InsertingBeforeTheCurrentEntryEveryTimeEndsWhenTheListIsFull) {
+TEST(Impressao, InsertingBeforeTheCurrentEntryEveryTimeEndsWhenTheListIsFull) {
   ListaPtr li = novaLista();
   insereTodas(li.get(), {10});
   g_percorrida = li.get();
@@ -618,38 +510,105 @@ TEST(Printing, InsertingBeforeTheCurrentEntryEveryTimeEndsWhenTheListIsFull) {
   EXPECT_EQ(conteudo(li.get()), esperado(pares));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Null arguments are refused without touching anything.
+// A printing function may walk and search the list being walked, and other lists, inside the
+// walk: the inner calls see the same list and leave the outer walk where it was.
+Lista *g_externa = nullptr;
+Lista *g_outra = nullptr;
 
-void nadaImprime(void * /*info*/) {
+void imprimeSerie(void *info) {
+  std::printf("  [%d]\n", static_cast<const Registro *>(info)->serie);
+}
+
+void percorreDentro(void *info) {
+  const Registro *r = static_cast<const Registro *>(info);
+  std::printf("<%d>\n", r->serie);
+  if (r->serie == 0) imprimeLista(g_externa, imprimeSerie);
+  imprimeLista(g_outra, imprimeSerie);
+  for (const auto &[lista, chave] : {std::pair{g_externa, 3}, std::pair{g_outra, r->chave + 6}}) {
+    Registro achado = registro(0, -1);
+    const int achou = buscaLista(lista, chave, &achado);
+    std::printf("busca %d: %d [%d]\n", chave, achou, achado.serie);
+  }
+}
+
+TEST(Impressao, APrintingFunctionMayWalkAndSearchListsInsideAWalk) {
+  ListaPtr li = novaLista();
+  ListaPtr outra = novaLista();
+  insereTodas(li.get(), {1, 3});
+  insereTodas(outra.get(), {8, 7});
+  g_externa = li.get();
+  g_outra = outra.get();
+  const std::string saida = capturaSaida([&] { imprimeLista(li.get(), percorreDentro); });
+  g_externa = g_outra = nullptr;
+  EXPECT_EQ(saida,
+            "Chave: 1\n<0>\n"
+            "Chave: 1\n  [0]\nChave: 3\n  [1]\n"
+            "Chave: 7\n  [1]\nChave: 8\n  [0]\n"
+            "busca 3: 1 [1]\nbusca 7: 1 [1]\n"
+            "Chave: 3\n<1>\n"
+            "Chave: 7\n  [1]\nChave: 8\n  [0]\n"
+            "busca 3: 1 [1]\nbusca 9: 0 [-1]\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Null arguments are refused without touching anything, whatever the list's record size: 0, 1,
+// the tests' own record, a record the size of the demonstration's, and negative.
+
+// A printing function that shows every call, so that a walk that should not call it is seen to.
+void mostraChamada(void * /*info*/) {
   std::printf("chamada\n");
 }
 
-TEST(NullArguments, AreRefusedAndChangeNothing) {
-  ListaPtr li = novaLista();
-  insereTodas(li.get(), {1, 2});
-  const std::vector<Entrada> antes = conteudo(li.get());
-  Registro r = registro(3, 3);
+// A record the size of the demonstration's: an int, a name of 30 characters and three floats.
+struct Aluno {
+  int matricula;
+  char nome[30];
+  float n1;
+  float n2;
+  float n3;
+};
+
+class ArgumentosNulos : public ::testing::TestWithParam<int> {};
+
+TEST_P(ArgumentosNulos, AreRefusedAndChangeNothing) {
+  const int tamanho = GetParam();
+  const std::size_t n = tamanho < 0 ? 0 : static_cast<std::size_t>(tamanho);
+  ListaPtr li = novaLista(tamanho);
+  ASSERT_NE(li, nullptr);
+  // Entries where the size lets the list hold them; a record of any size can be read from r.
+  std::vector<unsigned char> r(n + 1, 0x42);
+  for (int chave : {1, 2}) insereLista(li.get(), chave, r.data());
+  const std::vector<Entrada> antes = conteudo(li.get(), n);
+  const long vivos = alloc_fail::liveBlocks();
 
   alloc_fail::disarm();
-  EXPECT_EQ(insereLista(nullptr, 3, &r), 0);
+  EXPECT_EQ(insereLista(nullptr, 3, r.data()), 0);
   EXPECT_EQ(insereLista(li.get(), 3, nullptr), 0);
+  EXPECT_EQ(insereLista(li.get(), 1, nullptr), 0);
   EXPECT_EQ(alloc_fail::requests(), 0);
-  EXPECT_EQ(buscaLista(nullptr, 1, &r), 0);
+  std::vector<unsigned char> buffer(n + 16, 0x5A);
+  EXPECT_EQ(buscaLista(nullptr, 1, buffer.data()), 0);
+  EXPECT_EQ(buffer, std::vector<unsigned char>(n + 16, 0x5A));
   EXPECT_EQ(buscaLista(li.get(), 1, nullptr), 0);
   EXPECT_EQ(removeLista(nullptr, 1), 0);
-  EXPECT_EQ(capturaSaida([] { imprimeLista(nullptr, nadaImprime); }), "");
+  EXPECT_EQ(capturaSaida([] { imprimeLista(nullptr, mostraChamada); }), "");
   EXPECT_EQ(capturaSaida([&] { imprimeLista(li.get(), nullptr); }), "");
   liberaLista(nullptr);
 
-  EXPECT_EQ(bytesDe(r), bytesDe(registro(3, 3)));
-  EXPECT_EQ(conteudo(li.get()), antes);
+  EXPECT_EQ(alloc_fail::liveBlocks(), vivos);
+  EXPECT_EQ(r, std::vector<unsigned char>(n + 1, 0x42));
+  EXPECT_EQ(conteudo(li.get(), n), antes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ArgumentosNulos,
+                         ::testing::Values(0, 1, static_cast<int>(sizeof(Registro)),
+                                           static_cast<int>(sizeof(Aluno)), -1),
+                         nomeDoCaso);
 
 // ---------------------------------------------------------------------------------------------
 // Creation and release.
 
-TEST(Lifecycle, CreationTakesOneBlockAndReleaseFreesEveryCopy) {
+TEST(CicloDeVida, CreationTakesOneBlockAndReleaseFreesEveryCopy) {
   for (int n : {0, 1, 5, kCapacidade}) {
     const long antes = alloc_fail::liveBlocks();
     Lista *li = criaLista(static_cast<int>(sizeof(Registro)));
@@ -663,7 +622,7 @@ TEST(Lifecycle, CreationTakesOneBlockAndReleaseFreesEveryCopy) {
   }
 }
 
-TEST(Lifecycle, AnySizeIsAccepted) {
+TEST(CicloDeVida, AnySizeIsAccepted) {
   for (int tamanho : {0, -1, INT_MIN, INT_MAX}) {
     ListaPtr li = novaLista(tamanho);
     EXPECT_NE(li, nullptr) << tamanho;

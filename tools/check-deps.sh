@@ -26,17 +26,22 @@ done
 [ $# -gt 0 ] || set -- test
 [ -z "$package_of" ] || set -- all
 
-# "what to look for" "Debian package": a command name, a path that must exist, or clang-rt:NAME
-# for one of clang's sanitizer or fuzzer runtimes.
+# "what to look for" "Debian package": a command name, a path that must exist, clang-rt:NAME
+# for one of clang's sanitizer or fuzzer runtimes, or locale:NAME for a locale that must be
+# installed (--install generates it from the package's sources with localedef).
 build=("cmake cmake" "make make")
 gtest=("/usr/include/gtest/gtest.h libgtest-dev")
 gbench=("/usr/include/benchmark/benchmark.h libbenchmark-dev")
+# The benchmarks' collection toggles for callgrind.
+callgrind=("/usr/include/valgrind/callgrind.h valgrind")
 gxx=("g++ g++")
 clang=("clang clang" "clang++ clang")
 # What the exports checks read the libraries with.
-binutils=("nm binutils" "readelf binutils")
+binutils=("nm binutils" "readelf binutils" "strings binutils")
 # The manual page's tests: its lint, and man finding it after an install.
 manual=("mandoc mandoc" "man man-db" "col bsdextrautils")
+# The demonstration's transcript is checked under a locale with a decimal comma.
+demo=("locale:de_DE.UTF-8 locales")
 # The cross compilers and emulators of make test-platforms, and GoogleTest's sources to build it
 # for each platform; wine64 is wine's loader of 64-bit programs.
 platforms=("i686-linux-gnu-g++ g++-i686-linux-gnu" "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
@@ -51,24 +56,26 @@ needs_for() {
     cppcheck) needs+=("cppcheck cppcheck") ;;
     shellcheck) needs+=("shellcheck shellcheck") ;;
     tidy) needs+=("${build[@]}" "${clang[@]}" "clang-tidy clang-tidy" "${gtest[@]}"
-      "${gbench[@]}") ;;
+      "${gbench[@]}" "${callgrind[@]}") ;;
     analyze) needs+=("${build[@]}" "${clang[@]}" "scan-build clang-tools" "${gtest[@]}"
-      "${gbench[@]}") ;;
+      "${gbench[@]}" "${callgrind[@]}") ;;
     gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}") ;;
+      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}" "${demo[@]}") ;;
     shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind" "${binutils[@]}"
-      "abidiff abigail-tools" "${manual[@]}") ;;
+      "abidiff abigail-tools" "${manual[@]}" "${demo[@]}") ;;
     clang) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}") ;;
+      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}" "${demo[@]}") ;;
     abi) needs+=("${build[@]}" "${gxx[@]}" "${binutils[@]}" "abidw abigail-tools") ;;
-    standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}") ;;
+    standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}"
+      "${callgrind[@]}") ;;
     sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "clang-rt:asan libclang-rt-dev"
-      "clang-rt:ubsan_standalone libclang-rt-dev" "${manual[@]}") ;;
+      "clang-rt:ubsan_standalone libclang-rt-dev" "${manual[@]}" "${demo[@]}") ;;
     tsan) needs+=("${build[@]}" "${clang[@]}" "clang-rt:tsan libclang-rt-dev") ;;
     fuzz) needs+=("${build[@]}" "${clang[@]}" "clang-rt:fuzzer libclang-rt-dev") ;;
     coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "llvm-profdata llvm"
       "llvm-cov llvm" "clang-rt:profile libclang-rt-dev") ;;
-    bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" "valgrind valgrind")
+    bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" "valgrind valgrind"
+      "callgrind_annotate valgrind" "${callgrind[@]}" "gnuplot gnuplot-nox")
       # make bench ALLOCATOR=...: the allocator's library, and its package if it has one.
       if [ -n "${ALLOCATOR:-}" ]; then
         . "$(dirname "$0")/../bench/allocators.sh"
@@ -81,7 +88,7 @@ needs_for() {
         [ -n "${package:-}" ] && needs+=("$library $package")
       fi ;;
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
-      "valgrind valgrind" "pkg-config pkg-config") ;;
+      "valgrind valgrind" "pkg-config pkg-config" "${demo[@]}") ;;
     platforms) needs+=("${build[@]}" "${platforms[@]}" "${manual[@]}" "${binutils[@]}") ;;
     # Everything make test runs but its optional parts, which check for themselves: the goals
     # of tools/test-parts.txt, with CI also those marked optional.
@@ -113,7 +120,7 @@ if [ -n "$package_of" ]; then
   exit 1
 fi
 
-missing=() seen=" " why=""
+missing=() locales=() seen=" " why=""
 for entry in "${needs[@]}"; do
   what=${entry% *} package=${entry##* }
   case $seen in *" $what "*) continue ;; esac
@@ -124,6 +131,11 @@ for entry in "${needs[@]}"; do
       dir=$(clang++ -print-resource-dir 2>/dev/null)/lib/linux
       compgen -G "$dir/libclang_rt.${what#clang-rt:}-*.a" >/dev/null && continue
       what="clang's ${what#clang-rt:} runtime" ;;
+    locale:*)
+      # A missing locale makes locale(1) warn on standard error.
+      [ -z "$(LC_ALL=${what#locale:} locale 2>&1 >/dev/null)" ] && continue
+      locales+=("${what#locale:}")
+      what="the locale ${what#locale:}" ;;
     *) command -v "$what" >/dev/null 2>&1 && continue ;;
   esac
   [ "$optional" -eq 1 ] ||
@@ -144,9 +156,17 @@ fi
 [ "${LISTA_NO_INSTALL:-0}" != 1 ] || install=0
 if [ "$install" -eq 1 ]; then
   echo "check-deps: installing $packages" >&2
-  "${as_root[@]}" apt-get update -qq &&
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${unique[@]}" &&
+  if "${as_root[@]}" apt-get update -qq &&
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${unique[@]}"; then
+    # NAME is LANGUAGE_TERRITORY.CODESET: the package's sources of both, compiled into the archive.
+    for name in "${locales[@]}"; do
+      "${as_root[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name" || {
+        echo "check-deps: localedef could not generate the locale $name" >&2
+        exit 1
+      }
+    done
     exit 0
+  fi
   echo "check-deps: apt-get could not install $packages" >&2
   exit 1
 fi
@@ -157,4 +177,7 @@ if [ "$optional" -eq 1 ]; then
   exit 1
 fi
 echo "check-deps: install them with: sudo apt-get install $packages" >&2
+for name in "${locales[@]}"; do
+  echo "check-deps: then generate $name: sudo localedef -i ${name%%.*} -f ${name#*.} $name" >&2
+done
 exit 1

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Breaks the container on purpose, one fault at a time, and checks that the tests notice.
+"""Breaks the project on purpose, one fault at a time, and checks that the tests notice.
 
-Each mutant is a small edit of src/lista.cpp: a wrong comparison, an off-by-one in a move, a
-missing release, a check in the wrong place. The script copies the project to a scratch folder,
-builds its tests once, then for each mutant rebuilds with the edit and runs the test suite, which
-must fail. It prints one line per mutant and exits 1 if any mutant survives.
+Each mutant is a small edit of src/lista.cpp or src/main.cpp: a wrong comparison, an off-by-one
+in a move, a missing release, a check in the wrong place. The
+script copies the project to a scratch folder, builds it there once with the `mutants` preset of
+CMakePresets.json, then for each mutant rebuilds with the edit and runs the tests, which must
+fail. It prints one line per mutant and exits 1 if any mutant survives.
 
-    tools/mutants.py [BUILD_DIR]
+    tools/mutants.py [WORK_DIR]
+
+JOBS sets how many compile and test jobs run at once (default: the CPUs this process may use).
+Every edit is anchored on code: a text to replace that lies in a comment is refused, so that
+rewording a comment never breaks a mutant, and a mutant never hides in a comment.
 """
 import os
 import shutil
@@ -14,10 +19,12 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SOURCE = "src/lista.cpp"
+LISTA = "src/lista.cpp"
+MAIN = "src/main.cpp"
+PRESET = "mutants"
 
-# (name, text to find in src/lista.cpp, its replacement)
-MUTANTS = [
+# The faults of src/lista.cpp that came first: (name, text to find, its replacement).
+LISTA_MUTANTS = [
     ("equal keys kept oldest first",
      "li->dados[i].chave < chave) ++i;", "li->dados[i].chave <= chave) ++i;"),
     ("keys compared as unsigned",
@@ -58,19 +65,8 @@ MUTANTS = [
     ("a 65-byte record copied as two 32-byte pieces",
      "if (n < 8 || n > 64) {", "if (n < 8 || n > 65) {"),
     ("null buffer not refused",
-     "if (li == nullptr || dados == nullptr) return 0;\n  LISTA_CONFERE(li, \"buscaLista\");",
-     "if (li == nullptr) return 0;\n  LISTA_CONFERE(li, \"buscaLista\");"),
-    ("full list allocates before refusing",
-     "if (li == nullptr || dados == nullptr || li->qtd == MAX_ITENS) return 0;\n"
-     "  // criaLista keeps any size, but no block of a negative size exists: refuse without asking.\n"
-     "  if (li->TAMANHO_TIPO < 0) return 0;\n"
-     "  void *novo = std::malloc(tamanhoRegistro(li));\n"
-     "  if (novo == nullptr) return 0;\n",
-     "if (li == nullptr || dados == nullptr) return 0;\n"
-     "  if (li->TAMANHO_TIPO < 0) return 0;\n"
-     "  void *novo = std::malloc(tamanhoRegistro(li));\n"
-     "  if (novo == nullptr) return 0;\n"
-     "  if (li->qtd == MAX_ITENS) {\n    std::free(novo);\n    return 0;\n  }\n"),
+     "  LISTA_CONFERE(li, \"buscaLista\");\n  if (dados == nullptr) return 0;\n",
+     "  LISTA_CONFERE(li, \"buscaLista\");\n"),
     ("negative size passed to the heap", "  if (li->TAMANHO_TIPO < 0) return 0;\n", ""),
     ("a record of 0 bytes refused",
      "if (li->TAMANHO_TIPO < 0) return 0;", "if (li->TAMANHO_TIPO <= 0) return 0;"),
@@ -92,9 +88,9 @@ MUTANTS = [
      "for (int i = 0; i < li->qtd; ++i) {\n    std::printf",
      "for (int i = 0, n = li->qtd; i < n; ++i) {\n    std::printf"),
     ("a helper left outside the file's own namespace",
-     "}  // namespace\n\nLista *criaLista",
-     "}  // namespace\n\nint posicaoNaLista(const lista *li, int chave) {\n"
-     "  return posicaoDaChave(li, chave);\n}\n\nLista *criaLista"),
+     "Lista *criaLista(int TAMANHO_TIPO) {",
+     "int posicaoNaLista(const lista *li, int chave) {\n"
+     "  return posicaoDaChave(li, chave);\n}\n\nLista *criaLista(int TAMANHO_TIPO) {"),
     ("printing passes a duplicate",
      "    formato_impressao(li->dados[i].info);",
      "    void *copia = std::malloc(tamanhoRegistro(li));\n"
@@ -102,55 +98,98 @@ MUTANTS = [
      "    formato_impressao(copia);\n    std::free(copia);"),
 ]
 
+# Every mutant: (name, file, [(text to find, its replacement), ...]). Each text must be found
+# exactly once, outside comments; the edits of one mutant are applied together.
+MUTANTS = [(name, LISTA, [(old, new)]) for name, old, new in LISTA_MUTANTS] + [
+    ("full list allocates before refusing", LISTA,
+     [("dados == nullptr || li->qtd == MAX_ITENS) return 0;", "dados == nullptr) return 0;"),
+      ("  if (novo == nullptr) return 0;\n",
+       "  if (novo == nullptr) return 0;\n"
+       "  if (li->qtd == MAX_ITENS) {\n    std::free(novo);\n    return 0;\n  }\n")]),
+]
 
-def run(cmd, log):
+
+def comment_spans(text):
+    """The [start, end) spans of the comments of C or C++ source text."""
+    spans = []
+    i, n = 0, len(text)
+    while i < n:
+        if text.startswith("//", i):
+            end = text.find("\n", i)
+            end = n if end < 0 else end
+            spans.append((i, end))
+            i = end
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            spans.append((i, end))
+            i = end
+        elif text[i] in "\"'":
+            quote, i = text[i], i + 1
+            while i < n and text[i] != quote:
+                i += 2 if text[i] == "\\" else 1
+            i += 1
+        else:
+            i += 1
+    return spans
+
+
+def apply(text, edits, path):
+    """TEXT with EDITS applied, or a message that says why an edit cannot be anchored."""
+    spans = comment_spans(text)
+    for old, new in edits:
+        if text.count(old) != 1:
+            return None, f"no longer matches {path} exactly once"
+        at = text.index(old)
+        if any(start < at + len(old) and at < end for start, end in spans):
+            return None, f"is anchored on a comment of {path}; anchor it on code"
+    for old, new in edits:
+        text = text.replace(old, new)
+    return text, None
+
+
+def run(cmd, log, cwd=None):
     with open(log, "a") as out:
-        return subprocess.run(cmd, stdout=out, stderr=subprocess.STDOUT).returncode
+        return subprocess.run(cmd, stdout=out, stderr=subprocess.STDOUT, cwd=cwd).returncode
 
 
 def main():
     work = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/mutants"))
     src = os.path.join(work, "src-copy")
-    build = os.path.join(work, "build")
     log = os.path.join(work, "log.txt")
     # A fresh build as well as a fresh copy: the copy keeps the files' times, so objects left by
     # an earlier run's last mutant would look newer than the restored source.
     shutil.rmtree(src, ignore_errors=True)
-    shutil.rmtree(build, ignore_errors=True)
     os.makedirs(work, exist_ok=True)
     shutil.copytree(ROOT, src, ignore=shutil.ignore_patterns("build*", ".git"))
     open(log, "w").close()
-    jobs = str(os.cpu_count() or 2)
-    # The package tests install and rebuild the whole project several times over; they check the
-    # installation, not the container, and would make each mutant's run several times longer.
-    configure = ["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-                 "-DLISTA_TEST_VALGRIND=ON", "-DLISTA_TEST_PACKAGE=OFF"]
-    if run(configure, log) or run(["cmake", "--build", build, "-j", jobs], log):
+    jobs = os.environ.get("JOBS") or str(len(os.sched_getaffinity(0)))
+    build = ["cmake", "--build", "--preset", PRESET, "-j", jobs]
+    ctest = ["ctest", "--preset", PRESET, "-j", jobs]
+    if run(["cmake", "--preset", PRESET], log, src) or run(build, log, src):
         print(f"mutants: the unmodified project does not build; see {log}")
         return 1
-    ctest = ["ctest", "--test-dir", build, "-j", jobs, "--timeout", "120"]
-    stop_early = ctest + ["--stop-on-failure"]
-    if run(ctest, log):
+    if run(ctest, log, src):
         print(f"mutants: the unmodified project fails its tests; see {log}")
         return 1
 
-    path = os.path.join(src, SOURCE)
-    original = open(path).read()
+    originals = {path: open(os.path.join(src, path)).read() for path in (LISTA, MAIN)}
     survivors = 0
-    for name, old, new in MUTANTS:
-        if original.count(old) != 1:
-            print(f"mutants: '{name}' no longer matches {SOURCE} exactly once; update it")
+    for name, path, edits in MUTANTS:
+        mutated, problem = apply(originals[path], edits, path)
+        if problem:
+            print(f"mutants: '{name}' {problem}")
             survivors += 1
             continue
-        with open(path, "w") as f:
-            f.write(original.replace(old, new))
+        with open(os.path.join(src, path), "w") as f:
+            f.write(mutated)
         run(["echo", f"=== mutant: {name}"], log)
-        built = run(["cmake", "--build", build, "-j", jobs], log) == 0
-        killed = not built or run(stop_early, log) != 0
-        print(f"  {'killed ' if killed else 'SURVIVED'}  {name}")
+        built = run(build, log, src) == 0
+        killed = not built or run(ctest + ["--stop-on-failure"], log, src) != 0
+        print(f"  {'killed ' if killed else 'SURVIVED'}  {name}", flush=True)
         survivors += not killed
-    with open(path, "w") as f:
-        f.write(original)
+        with open(os.path.join(src, path), "w") as f:
+            f.write(originals[path])
     print(f"mutants: {len(MUTANTS) - survivors} of {len(MUTANTS)} killed (details in {log})")
     return 1 if survivors else 0
 

@@ -1,0 +1,63 @@
+// lista_interno.cpp - the implementation compiled into the test program, with the accessors of
+// lista_interno.h. Including lista.cpp gives this file the very layout and constants the library
+// is built with; a test program that uses it must not also link the library.
+
+// g++ warns when a type whose member has internal linkage is defined outside the main file, as
+// struct lista is once included here; in lista.cpp itself it is the main file's own type.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsubobject-linkage"
+#endif
+#include "../src/lista.cpp"
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+#include "lista_interno.h"
+
+// LISTA_CONFERE expands to the call of confereInvariantes exactly when the self-check is built.
+#define LISTA_INTERNO_TEXTO_(...) #__VA_ARGS__
+#define LISTA_INTERNO_TEXTO(...) LISTA_INTERNO_TEXTO_(__VA_ARGS__)
+
+namespace lista_interno {
+
+int capacidade() {
+  return MAX_ITENS;
+}
+
+int passo() {
+  return PASSO;
+}
+
+bool seConfere() {
+  return std::strstr(LISTA_INTERNO_TEXTO(LISTA_CONFERE(li, operacao)), "confereInvariantes") !=
+         nullptr;
+}
+
+int quantidade(const Lista *li) {
+  return li->qtd;
+}
+
+void defineQuantidade(Lista *li, int qtd) {
+  li->qtd = qtd;
+}
+
+void trocaChaves(Lista *li, int i, int j) {
+  const int chave = li->dados[i].chave;
+  li->dados[i].chave = li->dados[j].chave;
+  li->dados[j].chave = chave;
+}
+
+void defineChave(Lista *li, int i, int chave) {
+  li->dados[i].chave = chave;
+}
+
+void anulaRegistro(Lista *li, int i) {
+  li->dados[i].info = nullptr;
+}
+
+void compartilhaRegistro(Lista *li, int i, int de) {
+  li->dados[i].info = li->dados[de].info;
+}
+
+}  // namespace lista_interno

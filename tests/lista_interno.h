@@ -1,0 +1,33 @@
+// lista_interno.h - the list's private layout as the tests reach it, through the implementation
+// itself: lista_interno.cpp compiles lista.cpp into the test program and offers these accessors,
+// so no test restates struct lista or its constants.
+#ifndef LISTA_TESTS_LISTA_INTERNO_H
+#define LISTA_TESTS_LISTA_INTERNO_H
+
+#include "lista.h"
+
+namespace lista_interno {
+
+// The most entries a list holds (MAX_ITENS).
+int capacidade();
+
+// How many entries the scan passes over with one comparison (PASSO).
+int passo();
+
+// Whether the implementation was built with its self-check.
+bool seConfere();
+
+// The count of entries as the list holds it.
+int quantidade(const Lista *li);
+
+// Ways to break a list, for the tests of its self-check. Indices are entries of the list.
+void defineQuantidade(Lista *li, int qtd);
+void trocaChaves(Lista *li, int i, int j);
+void defineChave(Lista *li, int i, int chave);
+void anulaRegistro(Lista *li, int i);
+// Makes entry i hold the record copy of entry de; the copy entry i held is no longer reached.
+void compartilhaRegistro(Lista *li, int i, int de);
+
+}  // namespace lista_interno
+
+#endif  // LISTA_TESTS_LISTA_INTERNO_H
