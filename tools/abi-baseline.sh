@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Regenerates the ABI baseline abi/<soname>.abi from a fresh shared build with debug information
-# (in BUILD_DIR, default build/abi), in a form free of this machine's paths. Run it when the ABI
-# changes on purpose (CONTRIBUTING.md says when) and commit the result with the change.
-#   tools/abi-baseline.sh [BUILD_DIR]
+# (the workflow preset abi, in build/abi), in a form free of this machine's paths. Run it when
+# the ABI changes on purpose (CONTRIBUTING.md says when) and commit the result with the change.
+#   tools/abi-baseline.sh [ARCH]
+# ARCH is the architecture the baseline is for; this machine's (uname -m) is the default and,
+# for now, the only one there is a preset for.
 set -u -o pipefail
 cd "$(dirname "$0")/.." || exit 1
-build=${1:-build/abi}
+arch=${1:-$(uname -m)}
+if [ "$arch" != "$(uname -m)" ]; then
+  echo "abi-baseline: no build for $arch (only $(uname -m))" >&2
+  exit 2
+fi
+preset=abi
+build=build/$preset
 tools/check-deps.sh abi || exit 1
 
-cmake -S . -B "$build" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DBUILD_SHARED_LIBS=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLISTA_BUILD_TESTS=OFF -DLISTA_INSTALL=OFF >/dev/null &&
-  cmake --build "$build" --target lista >/dev/null || { echo "abi-baseline: the build failed"; exit 1; }
+mkdir -p build
+cmake --workflow --preset "$preset" >"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "abi-baseline: the build failed"; exit 1; }
 
 lib=$(find "$build" -maxdepth 1 -name 'liblista.so.*.*.*' -type f | head -1)
 soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
@@ -21,6 +29,7 @@ out=abi/$soname.abi
 # relative to the source tree.
 abidw --no-corpus-path --no-comp-dir-path --no-show-locs --no-parameter-names \
   --drop-private-types --exported-interfaces-only --headers-dir src "$lib" |
-  sed "s|path='$PWD/|path='|" >"$out.tmp" || { rm -f "$out.tmp"; echo "abi-baseline: abidw failed"; exit 1; }
+  sed "s|path='$PWD/|path='|" >"$out.tmp" ||
+  { rm -f "$out.tmp"; echo "abi-baseline: abidw failed"; exit 1; }
 mv "$out.tmp" "$out"
 echo "abi-baseline: wrote $out from $lib"

@@ -7,7 +7,7 @@
 #   tools/test-platforms.sh [NAME...]     NAME: i686 aarch64 s390x windows (default: all four)
 # Ends with one line per platform and an overall verdict; exits 0 when every platform passed.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Run from make, the builds' own make must not take its flags or print directories.
 unset MAKEFLAGS MFLAGS MAKELEVEL
