@@ -30,7 +30,7 @@ TEST_PARTS = deps format-check cppcheck tidy analyze test-standards test-sanitiz
 
 .PHONY: help run test deps format format-check cppcheck tidy analyze test-gcc test-clang \
   test-sanitize test-standards test-tsan test-fuzz test-shared test-platforms fuzz coverage bench \
-  mutants abi-baseline clean
+  mutants abi-baseline dist clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"
@@ -55,6 +55,7 @@ help:
 	@echo "                instructions (ALLOCATOR=jemalloc|tcmalloc preloads another malloc)"
 	@echo "make mutants    break the container on purpose and check that the tests fail"
 	@echo "make abi-baseline  regenerate abi/liblista.so.N.abi after a deliberate ABI change"
+	@echo "make dist       the release tarball of the last commit and its .sha256, in build/dist"
 	@echo "make format     reformat every C and C++ file with .clang-format"
 	@echo "make clean      remove build/"
 	@echo "Builds are CMake presets (cmake --list-presets); JOBS=N sets their parallelism."
@@ -196,6 +197,10 @@ analyze:
 	  >build/analyze.build.log 2>&1 || \
 	  { grep -E 'error:|warning:|scan-build' build/analyze.build.log; exit 1; }
 	@echo "analyze: the clang static analyzer found no bugs"
+
+# The release tarball of the last commit, the same bytes every time (tools/dist.sh).
+dist:
+	@tools/dist.sh build/dist
 
 clean:
 	rm -rf build

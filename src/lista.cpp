@@ -12,10 +12,10 @@
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
 //
-// Unless NDEBUG is defined, every operation given a list checks the list's invariants on entry,
-// before it looks at its other arguments, and every change checks them again before it returns;
-// the first broken one stops the program with a line on standard error that names it. Release
-// builds (NDEBUG) contain none of it.
+// Built with LISTA_SELF_CHECK=1 (the build's option of that name, on in Debug builds), every
+// operation given a list checks the list's invariants on entry, before it looks at its other
+// arguments, and every change checks them again before it returns; the first broken one stops
+// the program with a line on standard error that names it. Other builds contain none of it.
 
 #include "lista.h"
 
@@ -24,6 +24,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// The six functions are the library's interface: a shared library exports them even when the
+// build hides every symbol by default (-fvisibility=hidden). On Windows the .def file of the build
+// names the exports instead.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define LISTA_EXPORTA __attribute__((visibility("default")))
+#else
+#define LISTA_EXPORTA
+#endif
 
 namespace {
 
@@ -106,7 +115,7 @@ void moveCauda(lista *li, int de, int para) {
   }
 }
 
-#ifndef NDEBUG
+#if LISTA_SELF_CHECK
 // Orders record pointers by address, for std::qsort.
 int comparaEnderecos(const void *a, const void *b) {
   const auto x = reinterpret_cast<std::uintptr_t>(*static_cast<const void *const *>(a));
@@ -155,7 +164,7 @@ void confereInvariantes(const lista *li, const char *operacao) {
 
 }  // namespace
 
-Lista *criaLista(int TAMANHO_TIPO) {
+LISTA_EXPORTA Lista *criaLista(int TAMANHO_TIPO) {
   // The entry array is left as the heap gave it: only the first qtd entries are ever read.
   lista *li = static_cast<lista *>(std::malloc(sizeof(lista)));
   if (li == nullptr) return nullptr;
@@ -165,14 +174,14 @@ Lista *criaLista(int TAMANHO_TIPO) {
   return li;
 }
 
-void liberaLista(Lista *li) {
+LISTA_EXPORTA void liberaLista(Lista *li) {
   if (li == nullptr) return;
   LISTA_CONFERE(li, "liberaLista");
   for (int i = 0; i < li->qtd; ++i) std::free(li->dados[i].info);
   std::free(li);
 }
 
-int buscaLista(const Lista *li, int chave, void *dados) {
+LISTA_EXPORTA int buscaLista(const Lista *li, int chave, void *dados) {
   if (li == nullptr) return 0;
   LISTA_CONFERE(li, "buscaLista");
   if (dados == nullptr) return 0;
@@ -182,7 +191,7 @@ int buscaLista(const Lista *li, int chave, void *dados) {
   return 1;
 }
 
-int insereLista(Lista *li, int chave, const void *dados) {
+LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
   if (li == nullptr) return 0;
   LISTA_CONFERE(li, "insereLista");
   if (dados == nullptr || li->qtd == MAX_ITENS) return 0;
@@ -201,7 +210,7 @@ int insereLista(Lista *li, int chave, const void *dados) {
   return 1;
 }
 
-int removeLista(Lista *li, int chave) {
+LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   if (li == nullptr) return 0;
   LISTA_CONFERE(li, "removeLista");
   const int i = posicaoDaChave(li, chave);
@@ -213,7 +222,7 @@ int removeLista(Lista *li, int chave) {
   return 1;
 }
 
-void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
+LISTA_EXPORTA void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
   if (li == nullptr) return;
   LISTA_CONFERE(li, "imprimeLista");
   if (formato_impressao == nullptr) return;
