@@ -34,6 +34,7 @@ void naoImprime(void *) {}
 
 // One way to break the list, and what the check's line then says after "entry ".
 struct Quebra {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   void (*quebra)(Lista *);
   int quantidade;  // the count the line shows, or kAcimaDaCapacidade
@@ -89,6 +90,7 @@ const Quebra kQuebras[] = {
 
 // One call of an operation on the broken list, named by the function the check's line names.
 struct Operacao {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   const char *funcao;
   void (*chama)(Lista *);

@@ -62,6 +62,7 @@ TEST(AlocacaoRecusada, CreationReturnsNullAndKeepsNothing) {
 }
 
 struct CasoInsercao {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   std::vector<int> chaves;  // already in the list
   int nova;                 // the key inserted with allocations refused

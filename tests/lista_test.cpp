@@ -50,6 +50,7 @@ std::vector<Entrada> esperado(const std::vector<std::pair<int, int>> &pares) {
 // Order: a table of insertion sequences and the (key, serial) order each one must end in.
 
 struct CasoOrdem {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   std::vector<int> chaves;
   std::vector<std::pair<int, int>> ordem;
@@ -96,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Removal: a table of lists, the key removed, and what must be left.
 
 struct CasoRemocao {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   std::vector<int> chaves;
   int removida;
@@ -280,7 +282,7 @@ TEST_P(TamanhoDoRegistro, EachRecordIsOneBlockCopiedInAndOutExactly) {
 std::vector<int> tamanhosDeRegistro() {
   std::vector<int> tamanhos = {INT_MIN, -48, -1, 0};
   for (int t = 1; t <= 100; ++t) tamanhos.push_back(t);
-  for (int t : {4096, 64 * 1024, 1024 * 1024 + 1, 32 * 1024 * 1024 + 1}) tamanhos.push_back(t);
+  tamanhos.insert(tamanhos.end(), {4096, 64 * 1024, 1024 * 1024 + 1, 32 * 1024 * 1024 + 1});
   return tamanhos;
 }
 
