@@ -22,7 +22,7 @@ using lista_testing::insereTodas;
 using lista_testing::ListaPtr;
 using lista_testing::nomeDoCaso;
 using lista_testing::novaLista;
-using lista_testing::operator<<;
+using lista_testing::operator<<;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 using lista_testing::Registro;
 using lista_testing::registro;
 
@@ -70,7 +70,7 @@ const char kOrdem[] = "a key is below the one before";
 const char kSemRegistro[] = "an entry in use holds no record copy";
 const char kCompartilhado[] = "two entries share one record copy";
 
-const Quebra kQuebras[] = {
+constexpr Quebra kQuebras[] = {
     {"count_above_capacity",
      [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::capacidade() + 1); },
      kAcimaDaCapacidade, -1, nullptr},
@@ -96,7 +96,7 @@ struct Operacao {
   void (*chama)(Lista *);
 };
 
-const Operacao kOperacoes[] = {
+constexpr Operacao kOperacoes[] = {
     {"search_found", "buscaLista",
      [](Lista *li) {
        Registro r{};
@@ -134,6 +134,7 @@ std::string mensagem(const Quebra &quebra, const Operacao &operacao) {
 ListaPtr listaDeDezEntradas() {
   ListaPtr li = novaLista();
   std::vector<int> chaves;
+  chaves.reserve(kEntradas);
   for (int i = 0; i < kEntradas; ++i) chaves.push_back(10 * i);
   insereTodas(li.get(), chaves);
   return li;
