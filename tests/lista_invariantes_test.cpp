@@ -22,7 +22,7 @@ using lista_testing::insereTodas;
 using lista_testing::ListaPtr;
 using lista_testing::nomeDoCaso;
 using lista_testing::novaLista;
-using lista_testing::operator<<;
+using lista_testing::operator<<;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 using lista_testing::Registro;
 using lista_testing::registro;
 
@@ -34,6 +34,7 @@ void naoImprime(void *) {}
 
 // One way to break the list, and what the check's line then says after "entry ".
 struct Quebra {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   void (*quebra)(Lista *);
   int quantidade;  // the count the line shows, or kAcimaDaCapacidade
@@ -69,7 +70,7 @@ const char kOrdem[] = "a key is below the one before";
 const char kSemRegistro[] = "an entry in use holds no record copy";
 const char kCompartilhado[] = "two entries share one record copy";
 
-const Quebra kQuebras[] = {
+constexpr Quebra kQuebras[] = {
     {"count_above_capacity",
      [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::capacidade() + 1); },
      kAcimaDaCapacidade, -1, nullptr},
@@ -89,12 +90,13 @@ const Quebra kQuebras[] = {
 
 // One call of an operation on the broken list, named by the function the check's line names.
 struct Operacao {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   const char *funcao;
   void (*chama)(Lista *);
 };
 
-const Operacao kOperacoes[] = {
+constexpr Operacao kOperacoes[] = {
     {"search_found", "buscaLista",
      [](Lista *li) {
        Registro r{};
@@ -132,6 +134,7 @@ std::string mensagem(const Quebra &quebra, const Operacao &operacao) {
 ListaPtr listaDeDezEntradas() {
   ListaPtr li = novaLista();
   std::vector<int> chaves;
+  chaves.reserve(kEntradas);
   for (int i = 0; i < kEntradas; ++i) chaves.push_back(10 * i);
   insereTodas(li.get(), chaves);
   return li;
