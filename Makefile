@@ -30,7 +30,7 @@ TEST_PARTS = deps format-check cppcheck tidy analyze test-standards test-sanitiz
 
 .PHONY: help run test deps format format-check cppcheck tidy analyze test-gcc test-clang \
   test-sanitize test-standards test-tsan test-fuzz test-shared test-platforms fuzz coverage bench \
-  mutants abi-baseline clean
+  mutants abi-baseline dist clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"
@@ -51,10 +51,11 @@ help:
 	@echo "                (wine); PLATFORMS=\"s390x windows\" picks some (docs/platforms.md)"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
-	@echo "make bench      the list against the standard containers and its floor: time, heap bytes,"
+	@echo "make bench      the list against the standard containers and its floor: time, plots, heap,"
 	@echo "                instructions (ALLOCATOR=jemalloc|tcmalloc preloads another malloc)"
 	@echo "make mutants    break the container on purpose and check that the tests fail"
 	@echo "make abi-baseline  regenerate abi/liblista.so.N.abi after a deliberate ABI change"
+	@echo "make dist       the release tarball of the last commit and its .sha256, in build/dist"
 	@echo "make format     reformat every C and C++ file with .clang-format"
 	@echo "make clean      remove build/"
 	@echo "Builds are CMake presets (cmake --list-presets); JOBS=N sets their parallelism."
@@ -149,15 +150,20 @@ coverage:
 	  "build/coverage/tests/lista_tests -show-branches=count src/lista.cpp"
 
 # The list against std::multimap, a sorted std::vector and the floor of its heap traffic, built
-# with -O2 -DNDEBUG; see docs/performance.md. ALLOCATOR=jemalloc or tcmalloc (or the path of a
-# malloc library) preloads that allocator for the timings. Arguments for the timing program go in
-# BENCH_ARGS, e.g. BENCH_ARGS=--only=search or BENCH_ARGS=--runs=5.
+# as the release build is, and the timings once more built -O2; see docs/performance.md. ALLOCATOR=jemalloc or tcmalloc (or the path
+# of a malloc library) preloads that allocator. The printed figures go to
+# BENCH_OUT/results-NAME.txt and the plots to BENCH_OUT/NAME-WORKLOAD.svg, NAME being glibc or the
+# allocator's. Arguments for the timing program go in BENCH_ARGS, e.g. BENCH_ARGS=--only=search
+# or BENCH_ARGS=--runs=21.
 ALLOCATOR ?=
+BENCH_OUT ?= build/bench/results
 bench:
 	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench
 	$(call configure,bench)
 	$(call build,bench)
-	@bench/run.sh build/bench '$(ALLOCATOR)' $(BENCH_ARGS)
+	$(call configure,bench-o2)
+	$(call build,bench-o2)
+	@O2_BUILD=build/bench-o2 bench/run.sh build/bench '$(ALLOCATOR)' '$(BENCH_OUT)' $(BENCH_ARGS)
 
 # Breaks the container on purpose, one fault at a time, and checks that the tests fail each time.
 mutants:
@@ -196,6 +202,10 @@ analyze:
 	  >build/analyze.build.log 2>&1 || \
 	  { grep -E 'error:|warning:|scan-build' build/analyze.build.log; exit 1; }
 	@echo "analyze: the clang static analyzer found no bugs"
+
+# The release tarball of the last commit, the same bytes every time (tools/dist.sh).
+dist:
+	@tools/dist.sh build/dist
 
 clean:
 	rm -rf build

@@ -1,4 +1,6 @@
-# allocators.sh - the allocators make bench can preload, for tools/check-deps.sh and bench/run.sh.
+#!/usr/bin/env bash
+# allocators.sh - the allocators make bench can preload, for tools/check-deps.sh and bench/run.sh;
+# sourced, not run.
 #   allocator_library NAME
 # prints the shared library to preload for NAME and the Debian package it comes with: jemalloc
 # and tcmalloc are the Debian builds; any other NAME is taken as the path of a library, with no

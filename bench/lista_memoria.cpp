@@ -1,29 +1,56 @@
-// lista_memoria.cpp - the heap bytes the list takes for n records, against std::multimap's nodes
-// and a sorted std::vector, measured by counting what each asks of the heap.
+// lista_memoria.cpp - the heap the list takes for n records, against std::multimap's nodes and a
+// sorted std::vector: the bytes each asks for, and what the allocator really sets aside for them.
 //
 // The list's malloc calls are counted by the --wrap allocation wrappers of the tests
 // (alloc_fail.cpp); the standard containers get an allocator that counts the same way. Each count
-// is of the bytes requested and the blocks taken while one container is made and filled with n
-// records; the heap adds its own header and rounding to every block on top. The exit status is 1
-// when a count is zero, or when the list's own block is not the size the benchmarks' floor uses
-// (forma_lista.h).
+// is of the requests made while one container is made and filled with n records. The footprint
+// of a request is the block's usable size (malloc_usable_size) plus the allocator's header per
+// block: one size_t in front of every block for glibc's malloc, nothing for allocators that keep
+// blocks of one size class together and their sizes elsewhere (jemalloc, tcmalloc).
+//
+//   lista_memoria [--allocator=NAME]   the table; NAME (default glibc) says which header to add
+//   lista_memoria --list-block         prints only the size of criaLista's one request, the
+//                                      list block that the benchmarks' floor allocates
+// The exit status is 1 when a count is zero, or when criaLista does not make exactly one request.
+
+#include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "alloc_fail.h"
 #include "aluno.h"
-#include "forma_lista.h"
 #include "lista.h"
 
 namespace {
 
+std::size_t g_cabecalho = sizeof(std::size_t);  // the allocator's bytes in front of every block
+
+// What the allocator sets aside for a request of this many bytes.
+std::size_t pegada(std::size_t bytes) {
+  if (bytes == 0) return 0;
+  void *p = std::malloc(bytes);
+  if (p == nullptr) std::abort();
+  const std::size_t usavel = malloc_usable_size(p);
+  std::free(p);
+  return usavel + g_cabecalho;
+}
+
 struct Contagem {
   std::size_t bytes = 0;
+  std::size_t pegada = 0;
   long blocos = 0;
+  void conta(std::size_t pedido) {
+    bytes += pedido;
+    pegada += ::pegada(pedido);
+    ++blocos;
+  }
 };
 
 Contagem g_contagem;
@@ -40,20 +67,32 @@ struct Contador : std::allocator<T> {
     using other = Contador<U>;
   };
   T *allocate(std::size_t n) {
-    g_contagem.bytes += n * sizeof(T);
-    ++g_contagem.blocos;
+    g_contagem.conta(n * sizeof(T));
     return std::allocator<T>::allocate(n);
   }
 };
 
+// The size of the list block: criaLista's one request. 0 when it makes none or more than one.
+std::size_t tamanhoDoBloco() {
+  alloc_fail::disarm();
+  Lista *li = criaLista(static_cast<int>(sizeof(aluno)));
+  const std::size_t bytes = alloc_fail::requests() == 1 ? alloc_fail::servedBytes() : 0;
+  liberaLista(li);
+  return bytes;
+}
+
 Contagem daLista(int n) {
+  Contagem c;
+  c.conta(tamanhoDoBloco());
+  for (int i = 0; i < n; ++i) c.conta(sizeof(aluno));
+  // The same counts from the wrappers, to check that the list asks for nothing else.
   alloc_fail::disarm();
   Lista *li = criaLista(static_cast<int>(sizeof(aluno)));
   for (int i = 0; i < n; ++i) {
     const aluno a{i, "aluno", 7.0f, 8.0f, 9.0f};
     insereLista(li, i, &a);
   }
-  const Contagem c{alloc_fail::servedBytes(), alloc_fail::requests()};
+  if (alloc_fail::servedBytes() != c.bytes || alloc_fail::requests() != c.blocos) c.blocos = 0;
   liberaLista(li);
   return c;
 }
@@ -73,26 +112,51 @@ Contagem doVetor(int n) {
   return g_contagem;
 }
 
+std::string coluna(const Contagem &c) {
+  char texto[64];
+  std::snprintf(texto, sizeof texto, "%6zu %6zu (%3ld)", c.bytes, c.pegada, c.blocos);
+  return texto;
+}
+
 }  // namespace
 
-int main() {
-  std::printf("Heap requested for n records of %zu bytes: bytes (blocks)\n", sizeof(aluno));
-  std::printf("%6s  %16s  %16s  %16s\n", "n", "list", "std::multimap", "sorted vector");
+int main(int argc, char **argv) {
+  std::string alocador = "glibc";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--list-block") == 0) {
+      const std::size_t bytes = tamanhoDoBloco();
+      if (bytes == 0) {
+        std::fprintf(stderr, "lista_memoria: criaLista did not make exactly one request\n");
+        return 1;
+      }
+      std::printf("%zu\n", bytes);
+      return 0;
+    }
+    if (std::strncmp(argv[i], "--allocator=", 12) == 0) {
+      alocador = argv[i] + 12;
+    } else {
+      std::fprintf(stderr, "usage: lista_memoria [--allocator=NAME] | --list-block\n");
+      return 2;
+    }
+  }
+  if (alocador != "glibc") g_cabecalho = 0;
+  std::printf(
+      "Heap for n records of %zu bytes under %s: bytes requested, footprint (usable size plus\n"
+      "%zu bytes of header per block), blocks\n",
+      sizeof(aluno), alocador.c_str(), g_cabecalho);
+  std::printf("%6s  %-20s  %-20s  %-20s\n", "n", "list", "std::multimap", "sorted vector");
   int status = 0;
   for (int n : {4, 16, 100}) {
     const Contagem l = daLista(n);
     const Contagem m = doMultimap(n);
     const Contagem v = doVetor(n);
-    std::printf("%6d  %9zu (%4ld)  %9zu (%4ld)  %9zu (%4ld)\n", n, l.bytes, l.blocos, m.bytes,
-                m.blocos, v.bytes, v.blocos);
-    if (l.blocos == 0 || m.blocos == 0 || v.blocos == 0) status = 1;
-    if (l.bytes != sizeof(FormaDaLista) + static_cast<std::size_t>(n) * sizeof(aluno)) {
-      std::fprintf(stderr,
-                   "lista_memoria: the list's block is not the %zu bytes of forma_lista.h\n",
-                   sizeof(FormaDaLista));
-      status = 1;
-    }
+    std::printf("%6d  %-20s  %-20s  %-20s\n", n, coluna(l).c_str(), coluna(m).c_str(),
+                coluna(v).c_str());
+    if (l.blocos == 0 || m.blocos == 0 || v.blocos == 0 || l.bytes == 0) status = 1;
   }
+  const std::size_t bloco = tamanhoDoBloco();
+  std::printf("  the list block alone: %zu bytes requested, %zu of footprint\n", bloco,
+              pegada(bloco));
   if (status != 0) std::fprintf(stderr, "lista_memoria: a count is zero or wrong\n");
   return status;
 }

@@ -1,32 +1,96 @@
 #!/usr/bin/env bash
-# Runs the benchmarks of make bench from a build directory: the timings (with ALLOCATOR, if not
-# empty, preloaded; see allocators.sh), the heap bytes per container and the instruction count.
-# Every part runs even if one before it failed; the exit status is 1 if any failed or printed a
-# figure that is missing, zero or not a number.
-#   bench/run.sh BUILD_DIR ALLOCATOR [lista_bench arguments...]
+# Runs the benchmarks of make bench from a build directory and writes what they print, with the
+# machine, date, compiler and commit, to OUT_DIR/results-NAME.txt, the timings' figures to
+# OUT_DIR/data-NAME.txt and their plots to OUT_DIR/NAME-WORKLOAD.svg. NAME is glibc for an empty
+# ALLOCATOR, else the allocator's name (see allocators.sh), which is preloaded for every part: the
+# timings with rotating keys, the same with one fixed key set, the heap per container and the
+# instruction counts. Every part runs even if one before it failed; the exit status is 1 if any
+# failed or printed a figure that is missing, zero or not a number.
+# With O2_BUILD set to a build of the benchmarks at -O2, their timings follow, to show what -O3
+# gains.
+#   [O2_BUILD=DIR] bench/run.sh BUILD_DIR ALLOCATOR OUT_DIR [lista_bench arguments...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/allocators.sh
 . "$here/allocators.sh"
-build=$1 allocator=$2
-shift 2
-status=0
+build=$1 allocator=$2 out=$3
+shift 3
+mkdir -p "$out" || exit 2
 
+name=glibc library=""
 if [ -n "$allocator" ]; then
   read -r library _ < <(allocator_library "$allocator") || exit 2
   if [ ! -r "$library" ]; then
     echo "bench: the allocator library $library is missing" >&2
     exit 2
   fi
-  echo "Allocator: $library, preloaded"
-  LD_PRELOAD=$library "$build/bench/lista_bench" "$@" || status=1
-else
-  echo "Allocator: the C library's"
-  "$build/bench/lista_bench" "$@" || status=1
+  case $allocator in
+    jemalloc | tcmalloc) name=$allocator ;;
+    *) name=$(basename "$library" | sed 's/\.so.*//') ;;
+  esac
 fi
-echo
-"$build/bench/lista_memoria" || status=1
-"$here/instructions.sh" "$build/lista_demo" "$build/bench/transcript_only" || status=1
+results=$out/results-$name.txt data=$out/data-$name.txt
 
+cache_value() {
+  sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
+}
+package_version() {
+  dpkg-query -W -f '${Version}' "$1" 2>/dev/null || echo unknown
+}
+
+benchmarks() {
+  local status=0 block
+  if ! block=$("$build/bench/lista_memoria" --list-block); then
+    echo "bench: the list block's size could not be measured" >&2
+    return 1
+  fi
+  commit=$(git -C "$here/.." rev-parse --short HEAD 2>/dev/null || echo unknown)
+  [ -n "$(git -C "$here/.." status --porcelain 2>/dev/null)" ] && commit="$commit, with changes"
+  cxx=$(cache_value CMAKE_CXX_COMPILER)
+  echo "make bench, $(date -u '+%Y-%m-%d %H:%M UTC')"
+  echo "Machine: $(uname -srm), $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)," \
+    "$(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "Compiler: $("$cxx" --version | head -1), $(cache_value CMAKE_BUILD_TYPE):" \
+    "$(cache_value CMAKE_CXX_FLAGS_RELEASE)"
+  echo "Commit: $commit"
+  if [ -n "$library" ]; then
+    echo "Allocator: $library, preloaded${allocator:+ (package version $(package_version \
+      "$(allocator_library "$allocator" | cut -d' ' -f2)"))}"
+  else
+    echo "Allocator: the C library's, $(ldd --version | head -1)"
+  fi
+  echo "List block: $block bytes (criaLista's one heap request)"
+  echo
+  export LD_PRELOAD=$library
+  [ -n "$library" ] || unset LD_PRELOAD
+  "$build/bench/lista_bench" --list-block="$block" --allocator="$name" --data="$data" "$@" ||
+    status=1
+  echo
+  echo "The same with one fixed key set replayed, fewer passes:"
+  "$build/bench/lista_bench" --list-block="$block" --fixed-keys "$@" --runs=11 || status=1
+  if [ -n "${O2_BUILD:-}" ]; then
+    echo
+    echo "The same built -O2 ($O2_BUILD), fewer passes:"
+    "$O2_BUILD/bench/lista_bench" --list-block="$block" --allocator="$name" "$@" --runs=21 ||
+      status=1
+  fi
+  echo
+  "$build/bench/lista_memoria" --allocator="$name" || status=1
+  "$here/instructions.sh" "$build" "$block" || status=1
+  return "$status"
+}
+
+status=0
+benchmarks "$@" 2>&1 | tee "$results"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+if [ -s "$data" ]; then
+  "$here/plot.sh" "$data" "$name, time per operation, median and interquartile range" \
+    "$out/$name" || status=1
+else
+  echo "bench: no timings to plot" >&2
+  status=1
+fi
+echo "bench: figures in $results, plots in $out/$name-*.svg"
 if [ "$status" -ne 0 ]; then
   echo "bench: FAILED, some figure above is missing or wrong" >&2
 fi

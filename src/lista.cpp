@@ -12,10 +12,10 @@
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
 //
-// Unless NDEBUG is defined, every operation given a list checks the list's invariants on entry,
-// before it looks at its other arguments, and every change checks them again before it returns;
-// the first broken one stops the program with a line on standard error that names it. Release
-// builds (NDEBUG) contain none of it.
+// Built with LISTA_SELF_CHECK=1 (the build's option of that name, on in Debug builds), every
+// operation given a list checks the list's invariants on entry, before it looks at its other
+// arguments, and every change checks them again before it returns; the first broken one stops
+// the program with a line on standard error that names it. Other builds contain none of it.
 
 #include "lista.h"
 
@@ -24,6 +24,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// The six functions are the library's interface: a shared library exports them even when the
+// build hides every symbol by default (-fvisibility=hidden). On Windows the .def file of the build
+// names the exports instead.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define LISTA_EXPORTA __attribute__((visibility("default")))
+#else
+#define LISTA_EXPORTA
+#endif
 
 namespace {
 
@@ -51,17 +60,27 @@ std::size_t tamanhoRegistro(const lista *li) {
   return static_cast<std::size_t>(li->TAMANHO_TIPO);
 }
 
+// Forces a function inline at every optimisation level where the compiler has the attribute;
+// elsewhere the compiler decides.
+#if defined(__GNUC__) || defined(__clang__)
+#define LISTA_SEMPRE_INLINE inline __attribute__((always_inline))
+#else
+#define LISTA_SEMPRE_INLINE inline
+#endif
+
 // Copies one record of n bytes. memcpy with a size known only at run time is a call; a record of
 // 8 to 64 bytes is instead copied as two pieces of a fixed size, which the compiler copies
 // inline: the first PECA bytes and the last PECA bytes, overlapping when n is less than twice
-// PECA. Other sizes go to memcpy.
+// PECA. Other sizes go to memcpy. Both functions are forced inline: at -O2 g++ otherwise keeps
+// copiaRegistro as a call of its own in the search path.
 template <std::size_t PECA>
-void copiaEmDuasPecas(unsigned char *para, const unsigned char *de, std::size_t n) {
+LISTA_SEMPRE_INLINE void copiaEmDuasPecas(unsigned char *para, const unsigned char *de,
+                                          std::size_t n) {
   std::memcpy(para, de, PECA);
   std::memcpy(para + n - PECA, de + n - PECA, PECA);
 }
 
-void copiaRegistro(void *para, const void *de, std::size_t n) {
+LISTA_SEMPRE_INLINE void copiaRegistro(void *para, const void *de, std::size_t n) {
   auto *p = static_cast<unsigned char *>(para);
   const auto *d = static_cast<const unsigned char *>(de);
   if (n < 8 || n > 64) {
@@ -106,7 +125,7 @@ void moveCauda(lista *li, int de, int para) {
   }
 }
 
-#ifndef NDEBUG
+#if LISTA_SELF_CHECK
 // Orders record pointers by address, for std::qsort.
 int comparaEnderecos(const void *a, const void *b) {
   const auto x = reinterpret_cast<std::uintptr_t>(*static_cast<const void *const *>(a));
@@ -155,7 +174,7 @@ void confereInvariantes(const lista *li, const char *operacao) {
 
 }  // namespace
 
-Lista *criaLista(int TAMANHO_TIPO) {
+LISTA_EXPORTA Lista *criaLista(int TAMANHO_TIPO) {
   // The entry array is left as the heap gave it: only the first qtd entries are ever read.
   lista *li = static_cast<lista *>(std::malloc(sizeof(lista)));
   if (li == nullptr) return nullptr;
@@ -165,14 +184,14 @@ Lista *criaLista(int TAMANHO_TIPO) {
   return li;
 }
 
-void liberaLista(Lista *li) {
+LISTA_EXPORTA void liberaLista(Lista *li) {
   if (li == nullptr) return;
   LISTA_CONFERE(li, "liberaLista");
   for (int i = 0; i < li->qtd; ++i) std::free(li->dados[i].info);
   std::free(li);
 }
 
-int buscaLista(const Lista *li, int chave, void *dados) {
+LISTA_EXPORTA int buscaLista(const Lista *li, int chave, void *dados) {
   if (li == nullptr) return 0;
   LISTA_CONFERE(li, "buscaLista");
   if (dados == nullptr) return 0;
@@ -182,7 +201,7 @@ int buscaLista(const Lista *li, int chave, void *dados) {
   return 1;
 }
 
-int insereLista(Lista *li, int chave, const void *dados) {
+LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
   if (li == nullptr) return 0;
   LISTA_CONFERE(li, "insereLista");
   if (dados == nullptr || li->qtd == MAX_ITENS) return 0;
@@ -201,7 +220,7 @@ int insereLista(Lista *li, int chave, const void *dados) {
   return 1;
 }
 
-int removeLista(Lista *li, int chave) {
+LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   if (li == nullptr) return 0;
   LISTA_CONFERE(li, "removeLista");
   const int i = posicaoDaChave(li, chave);
@@ -213,7 +232,7 @@ int removeLista(Lista *li, int chave) {
   return 1;
 }
 
-void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
+LISTA_EXPORTA void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
   if (li == nullptr) return;
   LISTA_CONFERE(li, "imprimeLista");
   if (formato_impressao == nullptr) return;

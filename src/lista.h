@@ -10,10 +10,10 @@
  * Operations that can fail return 1 for success and 0 for failure; the reason (a null argument,
  * a full list, a refused allocation, a missing key) is not told apart, and nothing is printed on
  * failure. Every operation accepts a null handle. A list is used from one thread at a time; the
- * module has no global state. Built without NDEBUG, the library checks the list's invariants on
- * entry to every operation given a non-null list, before it looks at the other arguments, and
- * again after every change; it stops the program with a message on standard error at the first
- * broken one.
+ * module has no global state. Built with its self-check (the build option LISTA_SELF_CHECK, on in
+ * Debug builds only), the library checks the list's invariants on entry to every operation given a
+ * non-null list, before it looks at the other arguments, and again after every change; it stops
+ * the program with a message on standard error at the first broken one.
  *
  * The header is plain C99 and C++; the functions have C linkage.
  */

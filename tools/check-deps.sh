@@ -25,6 +25,8 @@ done
 build=("cmake cmake" "make make")
 gtest=("/usr/include/gtest/gtest.h libgtest-dev")
 gbench=("/usr/include/benchmark/benchmark.h libbenchmark-dev")
+# The benchmarks' collection toggles for callgrind.
+callgrind=("/usr/include/valgrind/callgrind.h valgrind")
 gxx=("g++ g++")
 clang=("clang clang" "clang++ clang")
 # What the exports checks read the libraries with.
@@ -46,9 +48,9 @@ needs_for() {
     format) needs+=("clang-format clang-format") ;;
     cppcheck) needs+=("cppcheck cppcheck") ;;
     tidy) needs+=("${build[@]}" "${clang[@]}" "clang-tidy clang-tidy" "${gtest[@]}"
-      "${gbench[@]}") ;;
+      "${gbench[@]}" "${callgrind[@]}") ;;
     analyze) needs+=("${build[@]}" "${clang[@]}" "scan-build clang-tools" "${gtest[@]}"
-      "${gbench[@]}") ;;
+      "${gbench[@]}" "${callgrind[@]}") ;;
     gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind"
       "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}" "${demo[@]}") ;;
     shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind" "${binutils[@]}"
@@ -56,14 +58,16 @@ needs_for() {
     clang) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "valgrind valgrind"
       "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}" "${demo[@]}") ;;
     abi) needs+=("${build[@]}" "${gxx[@]}" "${binutils[@]}" "abidw abigail-tools") ;;
-    standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}") ;;
+    standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}"
+      "${callgrind[@]}") ;;
     sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "clang-rt:asan libclang-rt-dev"
       "clang-rt:ubsan_standalone libclang-rt-dev" "${manual[@]}" "${demo[@]}") ;;
     tsan) needs+=("${build[@]}" "${clang[@]}" "clang-rt:tsan libclang-rt-dev") ;;
     fuzz) needs+=("${build[@]}" "${clang[@]}" "clang-rt:fuzzer libclang-rt-dev") ;;
     coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "llvm-profdata llvm"
       "llvm-cov llvm" "clang-rt:profile libclang-rt-dev") ;;
-    bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" "valgrind valgrind")
+    bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" "valgrind valgrind"
+      "callgrind_annotate valgrind" "${callgrind[@]}" "gnuplot gnuplot-nox")
       # make bench ALLOCATOR=...: the allocator's library, and its package if it has one.
       if [ -n "${ALLOCATOR:-}" ]; then
         . "$(dirname "$0")/../bench/allocators.sh"

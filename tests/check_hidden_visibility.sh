@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the shared library with every symbol hidden by default, as packagers and parent projects
+# often ask, and checks that it still exports exactly its functions, each under its symbol version,
+# and that programs link and run against it: in its own build tree with the visibility preset and
+# with -fvisibility=hidden, and added with add_subdirectory by a parent that sets the preset.
+#   check_hidden_visibility.sh SOURCE_DIR C_COMPILER CXX_COMPILER SOVERSION FUNCTION...
+# shellcheck source=tests/testlib.sh
+. "$(dirname "$0")/testlib.sh"
+src=$1 cc=$2 cxx=$3 soversion=$4
+shift 4
+functions=("$@")
+
+configure_and_build() {  # configure_and_build SOURCE BUILD TARGET ARGS...
+  local source=$1 build=$2 target=$3
+  shift 3
+  if ! cmake -S "$source" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "$@" \
+    >"$build.log" 2>&1 || ! cmake --build "$build" --target "$target" >>"$build.log" 2>&1; then
+    cat "$build.log"
+    return 1
+  fi
+}
+
+exports_ok() {  # exports_ok WHAT LIBRARY
+  "$src/tests/check_exports.sh" shared "$2" "liblista.so.$soversion" "LISTA_$soversion" \
+    "${functions[@]}" >"$work/exports.out" || { cat "$work/exports.out"; fail "$1: exports"; }
+}
+
+# name | configure arguments
+cases=(
+  "preset|-DCMAKE_CXX_VISIBILITY_PRESET=hidden -DCMAKE_VISIBILITY_INLINES_HIDDEN=ON"
+  "flag|-DCMAKE_CXX_FLAGS=-fvisibility=hidden"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name args <<<"$entry"
+  build=$work/$name
+  # shellcheck disable=SC2086  # the arguments split into words
+  configure_and_build "$src" "$build" lista_demo -DBUILD_SHARED_LIBS=ON -DLISTA_BUILD_TESTS=OFF \
+    -DLISTA_INSTALL=OFF -DCMAKE_BUILD_TYPE=Release $args || { fail "$name: the build failed"; continue; }
+  exports_ok "$name" "$(find "$build" -maxdepth 1 -name "liblista.so.$soversion.*" -type f)"
+  "$src/tests/check_demo.sh" "$build/lista_demo" "$src/tests/data/transcript.txt" >"$work/demo.out" ||
+    { cat "$work/demo.out"; fail "$name: the demonstration"; }
+  echo "$name: the hidden build exports its functions and the demonstration runs"
+done
+
+parent=$work/parent
+mkdir -p "$parent"
+cat >"$parent/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.18)
+project(parent LANGUAGES C CXX)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+set(BUILD_SHARED_LIBS ON)
+add_subdirectory("$src" lista)
+add_executable(exemplo_c "$src/examples/exemplo.c")
+target_link_libraries(exemplo_c PRIVATE lista::lista)
+CMAKE
+if configure_and_build "$parent" "$parent/build" exemplo_c; then
+  exports_ok "add_subdirectory" "$(find "$parent/build/lista" -maxdepth 1 \
+    -name "liblista.so.$soversion.*" -type f)"
+  "$parent/build/exemplo_c" >"$work/exemplo.out" || fail "add_subdirectory: exemplo_c failed"
+  cmp -s "$work/exemplo.out" "$src/tests/data/exemplo_c.txt" ||
+    fail "add_subdirectory: exemplo_c did not print its output"
+  echo "add_subdirectory: a parent's hidden preset leaves the exports as they are"
+else
+  fail "add_subdirectory: the parent's build failed"
+fi
+finish
