@@ -121,7 +121,9 @@ packages=$(printf '%s\n' "${missing[@]}" | sort -u | tr '\n' ' ')
 packages=${packages% }
 if [ "$install" -eq 1 ] && [ "$(id -u)" -eq 0 ]; then
   echo "check-deps: installing $packages" >&2
-  if apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $packages; then
+  read -ra package_list <<<"$packages"
+  if apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${package_list[@]}"; then
     # NAME is LANGUAGE_TERRITORY.CODESET: the package's sources of both, compiled into the archive.
     for name in "${locales[@]}"; do
       localedef -i "${name%%.*}" -f "${name#*.}" "$name" || {
