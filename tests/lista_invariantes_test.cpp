@@ -165,4 +165,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, Invariantes,
                                             ::testing::ValuesIn(kOperacoes)),
                          nomeDoCaso);
 
+// The check finds shared copies by sorting their addresses, which the heap chooses: in the lists
+// of ten above, the shared copy may sort anywhere. In a list of two it is the only pair there is,
+// so a check that leaves out the last pair of sorted copies misses it on every run.
+TEST(InvariantesDeDuasEntradas, ASharedCopyStopsTheNextOperationWhateverItsAddress) {
+  if (!lista_interno::seConfere()) GTEST_SKIP() << "built without the list's self-check";
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), {0, 10});
+  EXPECT_DEATH(
+      {
+        lista_interno::compartilhaRegistro(li.get(), 1, 0);
+        Registro r{};
+        buscaLista(li.get(), 0, &r);
+      },
+      std::string("lista: buscaLista: list .*, 2 entries, entry 0: ") + kCompartilhado);
+}
+
 }  // namespace
