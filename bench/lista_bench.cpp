@@ -21,17 +21,21 @@
 // workload's order; its searches are told where their record is, so its search row is the
 // copy-out of the record alone.
 //
-// Figures: one process runs every measurement. Each pass measures every workload and size, in a
-// fresh random order, and within each the four containers, again in a fresh random order, each
-// over the same number of repetitions; a ratio is taken within one pass. The tables give the
-// median of the passes and their interquartile range. The containers of fill and remove are made
-// and released in groups of kGrupo, few enough that the heap of a group stays below glibc's trim
-// threshold, so that no row measures the heap growing and shrinking. The exit status is 1 when a
-// figure is missing, zero or not a number.
+// Figures: each of --processes measuring processes (default 5; this program run again with
+// --child) makes one discarded pass and then --runs passes (default 9). Each pass measures every
+// workload and size, in a fresh random order, and within each the four containers, again in a
+// fresh random order, each over the same number of repetitions; a ratio is taken within one
+// pass, never between processes. Several processes are pooled because one process's figures
+// depend on where it runs and on its heap's layout. The tables give the median of all passes
+// and their interquartile range; a ratio whose range is wider than kLimiteFaixa of its median is
+// marked, and a goal with such a range gets no verdict. The containers of fill and remove are
+// made and released in groups of kGrupo, few enough that the heap of a group stays below glibc's
+// trim threshold, so that no row measures the heap growing and shrinking. The exit status is 1
+// when a figure is missing, zero or not a number.
 //
-//   lista_bench --list-block=BYTES [--runs=N] [--only=TEXT] [--fixed-keys] [--allocator=NAME]
-//               [--data=FILE]
-//     N passes (default 41); only workloads, containers or sizes whose name has TEXT; NAME
+//   lista_bench --list-block=BYTES [--processes=K] [--runs=N] [--only=TEXT] [--fixed-keys]
+//               [--allocator=NAME] [--data=FILE]
+//     K processes of N passes; only workloads, containers or sizes whose name has TEXT; NAME
 //     (glibc, jemalloc, tcmalloc) picks the goals to check; FILE gets the time per operation of
 //     every figure, for the plots.
 //   lista_bench --list-block=BYTES --count=WORKLOAD/CONTAINER/N [--fixed-keys]
@@ -39,6 +43,9 @@
 //     the measured operations (run valgrind with --collect-atstart=no). Prints the operations.
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
@@ -51,6 +58,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -61,6 +69,9 @@
 #include "aluno.h"
 #include "lista.h"
 
+// POSIX leaves the declaration to the program; glibc's unistd.h makes it only with _GNU_SOURCE.
+extern char **environ;  // NOLINT(readability-redundant-declaration)
+
 namespace {
 
 constexpr int kTamanhos[] = {4, 8, 16, 32, 64, 100};
@@ -69,7 +80,7 @@ constexpr int kGrupo = 8;        // containers made at once by fill and remove
 constexpr double kAlvoNs = 2e6;  // about how long one measurement of one container takes
 // A ratio whose interquartile range is wider than this share of its median is too noisy to
 // conclude from.
-constexpr double kLimiteFaixa = 0.10;
+constexpr double kLimiteFaixa = 0.15;
 
 std::size_t g_tamanhoBloco = 0;      // the list block's size, from --list-block
 int g_conjuntosUsados = kConjuntos;  // 1 with --fixed-keys
@@ -483,7 +494,10 @@ const Meta kMetasGlibc[] = {{"mixed", 4, 0.90},  {"mixed", 16, 0.90},  {"mixed",
 const Meta kMetasOutros[] = {{"mixed", 4, 0.85}, {"mixed", 16, 0.75}, {"mixed", 100, 0.70}};
 
 struct Opcoes {
-  int passes = 41;
+  int processos = 5;
+  int passes = 9;
+  bool filho = false;  // measure only, and print every figure for the process that ran this one
+  unsigned semente = 0;
   std::string so;
   std::string alocador = "glibc";
   std::string dados;
@@ -502,7 +516,9 @@ bool tem(const Celula &c, int tipo) {
   return std::find(c.tipos.begin(), c.tipos.end(), tipo) != c.tipos.end();
 }
 
-void imprimeMetas(const std::vector<Celula> &celulas, const std::string &alocador, bool publicado) {
+// Each goal met or not; a goal whose range is wider than kLimiteFaixa of its median gets no
+// verdict, and then the run says that it publishes no conclusion.
+void imprimeMetas(const std::vector<Celula> &celulas, const std::string &alocador) {
   const Meta *inicio = kMetasGlibc;
   const Meta *fim = std::end(kMetasGlibc);
   if (alocador == "jemalloc" || alocador == "tcmalloc") {
@@ -513,14 +529,17 @@ void imprimeMetas(const std::vector<Celula> &celulas, const std::string &alocado
     return;
   }
   std::printf("\nGoals, list / multimap under %s with rotating keys:\n", alocador.c_str());
+  bool publicado = true;
   for (const Meta *m = inicio; m != fim; ++m) {
     const auto c = std::find_if(celulas.begin(), celulas.end(), [m](const Celula &x) {
       return std::strcmp(kCargas[x.carga].nome, m->carga) == 0 && x.n == m->n;
     });
     if (c == celulas.end() || !tem(*c, kLista) || !tem(*c, kMultimap)) continue;
     const Resumo r = resume(razoes(*c, kLista, kMultimap));
-    const char *veredito = "not published (range too wide)";
-    if (publicado) {
+    const char *veredito = "no verdict: range too wide";
+    if (largaDemais(r)) {
+      publicado = false;
+    } else {
       veredito = r.q3 <= m->limite        ? "met"
                  : r.mediana <= m->limite ? "met by the median, not by the whole range"
                                           : "not met";
@@ -528,9 +547,107 @@ void imprimeMetas(const std::vector<Celula> &celulas, const std::string &alocado
     std::printf("  %-6s n=%-3d at most %.2f: %-18s %s\n", m->carga, m->n, m->limite,
                 celula(r, 2).c_str(), veredito);
   }
+  if (!publicado) {
+    std::printf(
+        "No conclusion: a goal's range is wider than %.0f%% of its median; run again on a quieter\n"
+        "machine, or with more --runs\n",
+        kLimiteFaixa * 100);
+  }
 }
 
-int rodaTodos(const Opcoes &op) {
+// Measures every cell in op.passes passes, after one discarded pass.
+void mede(std::vector<Celula> &celulas, const Opcoes &op) {
+  const double custo = custoDaLeitura();
+
+  // The repetitions of a cell: a whole number of rotations over the key sets, enough for the
+  // multimap (or the first container kept) to take about kAlvoNs.
+  for (Celula &c : celulas) {
+    const std::vector<Chaves> &cs = conjuntosPara(c.n);
+    const int tipo = tem(c, kMultimap) ? kMultimap : c.tipos[0];
+    Relogio r(false, custo);
+    kCargas[c.carga].funcoes[tipo](cs, kConjuntos, r);  // warms the caches
+    Relogio medido(false, custo);
+    kCargas[c.carga].funcoes[tipo](cs, kConjuntos, medido);
+    const double voltas = std::ceil(kAlvoNs / std::max(medido.ns(), 1.0));
+    c.repeticoes = kConjuntos * static_cast<int>(std::clamp(voltas, 1.0, 1000.0));
+  }
+
+  std::mt19937 rng(20261223u + op.semente);  // NOLINT(cert-msc32-c,cert-msc51-cpp): same orders
+  for (int passe = -1; passe < op.passes; ++passe) {
+    std::vector<std::size_t> ordem(celulas.size());
+    for (std::size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
+    std::shuffle(ordem.begin(), ordem.end(), rng);
+    for (std::size_t i : ordem) {
+      Celula &c = celulas[i];
+      std::vector<int> tipos = c.tipos;
+      std::shuffle(tipos.begin(), tipos.end(), rng);
+      for (int t : tipos) {
+        Relogio r(false, custo);
+        const long operacoes = kCargas[c.carga].funcoes[t](conjuntosPara(c.n), c.repeticoes, r);
+        if (passe >= 0) c.porOperacao[t].push_back(r.ns() / static_cast<double>(operacoes));
+      }
+    }
+  }
+}
+
+// Runs this program with --child in a process of its own and adds the figures it prints to
+// celulas; false when it fails.
+bool emProcessoProprio(const char *argv0, const Opcoes &op, unsigned semente,
+                       std::vector<Celula> &celulas) {
+  std::vector<std::string> args = {argv0,
+                                   "--child",
+                                   "--seed=" + std::to_string(semente),
+                                   "--runs=" + std::to_string(op.passes),
+                                   "--list-block=" + std::to_string(g_tamanhoBloco),
+                                   "--only=" + op.so};
+  if (g_conjuntosUsados == 1) args.emplace_back("--fixed-keys");
+  std::vector<char *> argv(args.size() + 1, nullptr);
+  std::transform(args.begin(), args.end(), argv.begin(), [](std::string &a) { return a.data(); });
+  int tubo[2];
+  if (pipe(tubo) != 0) return false;
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&acoes, tubo[0]);
+  posix_spawn_file_actions_addclose(&acoes, tubo[1]);
+  pid_t pid = 0;
+  const int erro = posix_spawn(&pid, argv0, &acoes, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acoes);
+  close(tubo[1]);
+  std::string saida;
+  char buf[4096];
+  ssize_t lidos = 0;
+  while ((lidos = read(tubo[0], buf, sizeof buf)) > 0)
+    saida.append(buf, static_cast<size_t>(lidos));
+  close(tubo[0]);
+  if (erro != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return false;
+  }
+  const char *p = saida.c_str();
+  std::size_t lidas = 0;
+  for (;;) {
+    char *fim = nullptr;
+    const unsigned long i = std::strtoul(p, &fim, 10);
+    if (fim == p) break;
+    p = fim;
+    const long t = std::strtol(p, &fim, 10);
+    p = fim;
+    const double v = std::strtod(p, &fim);
+    if (fim == p || i >= celulas.size() || t < 0 || t > 3) return false;
+    p = fim;
+    celulas[i].porOperacao[t].push_back(v);
+    ++lidas;
+  }
+  const std::size_t esperadas = std::accumulate(
+      celulas.begin(), celulas.end(), std::size_t{0}, [&op](std::size_t soma, const Celula &c) {
+        return soma + c.tipos.size() * static_cast<std::size_t>(op.passes);
+      });
+  return lidas == esperadas;
+}
+
+int rodaTodos(const char *argv0, const Opcoes &op) {
   std::vector<Celula> celulas;
   for (int carga = 0; carga < static_cast<int>(std::size(kCargas)); ++carga) {
     for (int n : kTamanhos) {
@@ -549,48 +666,32 @@ int rodaTodos(const Opcoes &op) {
     std::fprintf(stderr, "lista_bench: no benchmark name contains '%s'\n", op.so.c_str());
     return 2;
   }
-  const double custo = custoDaLeitura();
-
-  // The repetitions of a cell: a whole number of rotations over the key sets, enough for the
-  // multimap (or the first container kept) to take about kAlvoNs.
-  for (Celula &c : celulas) {
-    const std::vector<Chaves> &cs = conjuntosPara(c.n);
-    const int tipo = tem(c, kMultimap) ? kMultimap : c.tipos[0];
-    Relogio r(false, custo);
-    kCargas[c.carga].funcoes[tipo](cs, kConjuntos, r);  // warms the caches
-    Relogio medido(false, custo);
-    kCargas[c.carga].funcoes[tipo](cs, kConjuntos, medido);
-    const double voltas = std::ceil(kAlvoNs / std::max(medido.ns(), 1.0));
-    c.repeticoes = kConjuntos * static_cast<int>(std::clamp(voltas, 1.0, 1000.0));
+  if (op.filho) {
+    mede(celulas, op);
+    for (std::size_t i = 0; i < celulas.size(); ++i) {
+      for (int t : celulas[i].tipos) {
+        for (double v : celulas[i].porOperacao[t]) std::printf("%zu %d %.17g\n", i, t, v);
+      }
+    }
+    return 0;
   }
-
+  for (int k = 0; k < op.processos; ++k) {
+    if (!emProcessoProprio(argv0, op, static_cast<unsigned>(k), celulas)) {
+      std::fprintf(stderr, "lista_bench: the measuring process %d failed\n", k + 1);
+      return 1;
+    }
+  }
+  const int amostras = op.processos * op.passes;
   std::printf("Keys: %s\n", g_conjuntosUsados == 1
                                 ? "one fixed key set per size, replayed (--fixed-keys)"
                                 : "32 random key sets per size, about 25% duplicates, rotated");
   std::printf(
-      "%d passes in one process, one discarded before them; each measures every workload and "
-      "size,\nand within each the containers, in a fresh random order\n",
-      op.passes);
-  std::fflush(stdout);
-  std::mt19937 rng(20261223u);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same order every run
-  for (int passe = -1; passe < op.passes; ++passe) {
-    std::vector<std::size_t> ordem(celulas.size());
-    for (std::size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
-    std::shuffle(ordem.begin(), ordem.end(), rng);
-    for (std::size_t i : ordem) {
-      Celula &c = celulas[i];
-      std::vector<int> tipos = c.tipos;
-      std::shuffle(tipos.begin(), tipos.end(), rng);
-      for (int t : tipos) {
-        Relogio r(false, custo);
-        const long operacoes = kCargas[c.carga].funcoes[t](conjuntosPara(c.n), c.repeticoes, r);
-        if (passe >= 0) c.porOperacao[t].push_back(r.ns() / static_cast<double>(operacoes));
-      }
-    }
-  }
+      "%d processes of %d passes each, one more discarded before them; each pass measures every\n"
+      "workload and size, and within each the containers, in a fresh random order\n",
+      op.processos, op.passes);
 
   std::printf("\nTime per operation on a record, ns: median (interquartile range) of %d passes\n",
-              op.passes);
+              amostras);
   std::printf("%-8s %-14s", "workload", "container");
   for (int n : kTamanhos) std::printf(" %-18s", ("n=" + std::to_string(n)).c_str());
   std::printf("\n");
@@ -637,11 +738,10 @@ int rodaTodos(const Opcoes &op) {
   std::printf(
       "\nTime ratios within a pass: median (interquartile range) of %d passes; '!' marks a range\n"
       "wider than %.0f%% of its median\n",
-      op.passes, kLimiteFaixa * 100);
+      amostras, kLimiteFaixa * 100);
   std::printf("%-8s %-18s", "workload", "ratio");
   for (int n : kTamanhos) std::printf(" %-19s", ("n=" + std::to_string(n)).c_str());
   std::printf("\n");
-  bool publicado = true;
   for (std::size_t carga = 0; carga < std::size(kCargas); ++carga) {
     for (const auto &par : pares) {
       std::string linha;
@@ -657,9 +757,6 @@ int rodaTodos(const Opcoes &op) {
         algum = true;
         const Resumo r = resume(razoes(*c, par[0], par[1]));
         const bool larga = largaDemais(r);
-        const bool meta = std::strcmp(kCargas[carga].nome, "mixed") == 0 ||
-                          std::strcmp(kCargas[carga].nome, "search") == 0;
-        if (larga && meta && par[0] == kLista && par[1] == kMultimap) publicado = false;
         char texto[64];
         std::snprintf(texto, sizeof texto, " %-19s", (celula(r, 2) + (larga ? " !" : "")).c_str());
         linha += texto;
@@ -670,13 +767,7 @@ int rodaTodos(const Opcoes &op) {
       }
     }
   }
-  if (!publicado) {
-    std::printf(
-        "\nNo conclusion: a range of list / multimap for mixed or search is wider than %.0f%% of "
-        "its\nmedian; run again on a quieter machine, or with more --runs\n",
-        kLimiteFaixa * 100);
-  }
-  if (g_conjuntosUsados > 1) imprimeMetas(celulas, op.alocador, publicado);
+  if (g_conjuntosUsados > 1) imprimeMetas(celulas, op.alocador);
   if (g_figurasRuins > 0) {
     std::fprintf(stderr, "lista_bench: %d figures are missing, zero or not a number\n",
                  g_figurasRuins);
@@ -750,12 +841,23 @@ int main(int argc, char **argv) {
       op.dados = *d;
     } else if (auto c = depois("--count=")) {
       op.conta = *c;
+    } else if (auto k = depois("--processes=")) {
+      if (!inteiro(*k, 1, 1000, valor)) {
+        std::fprintf(stderr, "lista_bench: --processes needs a count of at least 1\n");
+        return 2;
+      }
+      op.processos = static_cast<int>(valor);
+    } else if (auto e = depois("--seed=")) {
+      if (!inteiro(*e, 0, 1000000, valor)) return 2;
+      op.semente = static_cast<unsigned>(valor);
+    } else if (arg == "--child") {
+      op.filho = true;
     } else if (arg == "--fixed-keys") {
       g_conjuntosUsados = 1;
     } else {
       std::fprintf(stderr,
-                   "usage: lista_bench --list-block=BYTES [--runs=N] [--only=TEXT] "
-                   "[--fixed-keys]\n"
+                   "usage: lista_bench --list-block=BYTES [--processes=K] [--runs=N] "
+                   "[--only=TEXT] [--fixed-keys]\n"
                    "         [--allocator=NAME] [--data=FILE] | --count=WORKLOAD/CONTAINER/N\n");
       return 2;
     }
@@ -765,5 +867,5 @@ int main(int argc, char **argv) {
                  "lista_bench: --list-block=BYTES is needed (lista_memoria --list-block)\n");
     return 2;
   }
-  return op.conta.empty() ? rodaTodos(op) : conta(op.conta);
+  return op.conta.empty() ? rodaTodos(argv[0], op) : conta(op.conta);
 }

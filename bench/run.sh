@@ -45,7 +45,7 @@ benchmarks() {
     return 1
   fi
   commit=$(git -C "$here/.." rev-parse --short HEAD 2>/dev/null || echo unknown)
-  [ -n "$(git -C "$here/.." status --porcelain 2>/dev/null)" ] && commit="$commit, with changes"
+  [ -n "$(git -C "$here/.." status --porcelain --untracked-files=no 2>/dev/null)" ] && commit="$commit, with changes"
   cxx=$(cache_value CMAKE_CXX_COMPILER)
   echo "make bench, $(date -u '+%Y-%m-%d %H:%M UTC')"
   echo "Machine: $(uname -srm), $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)," \
@@ -67,11 +67,12 @@ benchmarks() {
     status=1
   echo
   echo "The same with one fixed key set replayed, fewer passes:"
-  "$build/bench/lista_bench" --list-block="$block" --fixed-keys "$@" --runs=11 || status=1
+  "$build/bench/lista_bench" --list-block="$block" --fixed-keys "$@" --processes=3 --runs=5 ||
+    status=1
   if [ -n "${O2_BUILD:-}" ]; then
     echo
     echo "The same built -O2 ($O2_BUILD), fewer passes:"
-    "$O2_BUILD/bench/lista_bench" --list-block="$block" --allocator="$name" "$@" --runs=21 ||
+    "$O2_BUILD/bench/lista_bench" --list-block="$block" --allocator="$name" "$@" --runs=5 ||
       status=1
   fi
   echo

@@ -34,7 +34,7 @@ for entry in "${cases[@]}"; do
   IFS='|' read -r name args <<<"$entry"
   build=$work/$name
   # shellcheck disable=SC2086  # the arguments split into words
-  configure_and_build "$src" "$build" lista_demo -DBUILD_SHARED_LIBS=ON -DLISTA_BUILD_TESTS=OFF \
+  configure_and_build "$src" "$build" lista_demo -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF \
     -DLISTA_INSTALL=OFF -DCMAKE_BUILD_TYPE=Release $args ||
     { fail "$name: the build failed"; continue; }
   exports_ok "$name" "$(find "$build" -maxdepth 1 -name "liblista.so.$soversion.*" -type f)"

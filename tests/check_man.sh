@@ -4,24 +4,22 @@
 # section, and `man -w NAME` must resolve to that name's page under the prefix. The page reached
 # through an alias must render as lista(3) itself.
 #   check_man.sh CMAKE BUILD_DIR SOURCE_DIR
-set -u
+. "$(dirname "$0")/testlib.sh"
 cmake=$1 build=$2 src=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 page=$src/man/lista.3
-ok=1
-fail() { echo "$*"; ok=0; }
 
 if ! "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
-  cat "$work/install.log"; echo "cmake --install failed"; exit 1
+  cat "$work/install.log"
+  die "cmake --install failed"
 fi
 mandir=$(dirname "$(find "$work/prefix" -path '*/man3/lista.3' | head -1)")
-[ -f "$mandir/lista.3" ] || { echo "lista.3 was not installed"; exit 1; }
+[ -f "$mandir/lista.3" ] || die "lista.3 was not installed"
 mandir=$(dirname "$mandir")
 
 # The function names of the header: every identifier followed by "(" at the start of a prototype.
 functions=$(sed -n 's/^[A-Za-z].*[ *]\([A-Za-z_][A-Za-z0-9_]*\)(.*);$/\1/p' "$src/src/lista.h")
-[ "$(echo "$functions" | wc -w)" -eq 6 ] || fail "expected six functions in lista.h, found: $functions"
+[ "$(echo "$functions" | wc -w)" -eq 6 ] ||
+  fail "expected six functions in lista.h, found: $functions"
 
 export MANPATH=$mandir MANWIDTH=80 LC_ALL=C
 for name in lista $functions; do
@@ -44,9 +42,11 @@ grep -q "imprimeLista --\{0,1\} keyed list" "$work/man.txt" && grep -q "^CAVEATS
   { head -20 "$work/man.txt"; fail "man criaLista did not show lista(3)"; }
 if command -v mman >/dev/null 2>&1; then
   mman -c criaLista 2>/dev/null | col -b >"$work/mman.txt"
-  grep -q "imprimeLista --\{0,1\} keyed list" "$work/mman.txt" && grep -q "^CAVEATS" "$work/mman.txt" ||
+  grep -q "imprimeLista --\{0,1\} keyed list" "$work/mman.txt" &&
+    grep -q "^CAVEATS" "$work/mman.txt" ||
     { head -20 "$work/mman.txt"; fail "mman criaLista did not show lista(3)"; }
 fi
 
-[ "$ok" -eq 1 ] && echo "lista(3) installed under $mandir and found under lista and all six names"
-[ "$ok" -eq 1 ]
+[ "$failures" -eq 0 ] &&
+  echo "lista(3) installed under $mandir and found under lista and all six names"
+finish

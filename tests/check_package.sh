@@ -65,7 +65,7 @@ step "build a static and a shared library"
 for kind in static shared; do
   shared=OFF
   [ "$kind" = shared ] && shared=ON
-  cmake_with -S "$src" -B "$work/build-$kind" -DLISTA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
+  cmake_with -S "$src" -B "$work/build-$kind" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_SHARED_LIBS=$shared
   quiet cmake --build "$work/build-$kind"
 done

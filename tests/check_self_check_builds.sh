@@ -28,7 +28,7 @@ cases=(
 for entry in "${cases[@]}"; do
   IFS='|' read -r type option expected <<<"$entry"
   build=$work/$type-$option
-  args=(-DCMAKE_BUILD_TYPE="$type" -DLISTA_BUILD_TESTS=OFF -DLISTA_INSTALL=OFF)
+  args=(-DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING=OFF -DLISTA_INSTALL=OFF)
   [ "$option" = - ] || args+=(-DLISTA_SELF_CHECK="$option")
   if ! cmake -S "$src" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     "${args[@]}" >"$build.log" 2>&1 ||

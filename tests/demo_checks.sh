@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+#!/usr/bin/env bash
 # Sourced by the check scripts that run the demonstration: what they share.
 #
 # A valgrind that cannot read a program's debug information (valgrind 3.19 and clang 14's default

@@ -5,7 +5,8 @@
  * and a buscaLista that took a plain Lista * would discard the const.
  */
 #include "lista.h"
-#include "lista.h" /* again: the include guard makes the second inclusion empty */
+/* Again: the include guard makes the second inclusion empty. */
+#include "lista.h" /* NOLINT(readability-duplicate-include) */
 
 #include <stddef.h>
 

@@ -2,7 +2,8 @@
 // called through a const Lista *, as its contract allows. Built in every C++ standard from
 // C++98 on, with warnings as errors; a buscaLista that took a plain Lista * does not compile.
 #include "lista.h"
-#include "lista.h"  // again: the include guard makes the second inclusion empty
+// Again: the include guard makes the second inclusion empty.
+#include "lista.h"  // NOLINT(readability-duplicate-include)
 
 namespace {
 
@@ -19,7 +20,7 @@ int main() {
   int falhas = 0;
   Lista *li = criaLista(static_cast<int>(sizeof valor));
   const Lista *leitura = li;
-  if (li == 0) return 1;
+  if (li == 0) return 1;  // NOLINT(modernize-use-nullptr): C++98 has no nullptr
   if (insereLista(li, 3, &valor) != 1) ++falhas;
   if (procura(leitura, 3, &lido) != 1 || lido != 7) ++falhas;
   if (procura(leitura, 4, &lido) != 0 || lido != 7) ++falhas;

@@ -8,7 +8,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wsubobject-linkage"
 #endif
-#include "../src/lista.cpp"
+#include "../src/lista.cpp"  // NOLINT(bugprone-suspicious-include): on purpose
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -21,11 +21,11 @@
 
 namespace lista_interno {
 
-int capacidade() {
+int capacidade() noexcept {
   return MAX_ITENS;
 }
 
-int passo() {
+int passo() noexcept {
   return PASSO;
 }
 

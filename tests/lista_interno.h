@@ -9,10 +9,10 @@
 namespace lista_interno {
 
 // The most entries a list holds (MAX_ITENS).
-int capacidade();
+int capacidade() noexcept;
 
 // How many entries the scan passes over with one comparison (PASSO).
-int passo();
+int passo() noexcept;
 
 // Whether the implementation was built with its self-check.
 bool seConfere();

@@ -22,7 +22,7 @@ using lista_testing::insereTodas;
 using lista_testing::ListaPtr;
 using lista_testing::nomeDoCaso;
 using lista_testing::novaLista;
-using lista_testing::operator<<;
+using lista_testing::operator<<;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 using lista_testing::Registro;
 using lista_testing::registro;
 
@@ -34,6 +34,7 @@ void naoImprime(void *) {}
 
 // One way to break the list, and what the check's line then says after "entry ".
 struct Quebra {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   void (*quebra)(Lista *);
   int quantidade;  // the count the line shows, or kAcimaDaCapacidade
@@ -69,7 +70,7 @@ const char kOrdem[] = "a key is below the one before";
 const char kSemRegistro[] = "an entry in use holds no record copy";
 const char kCompartilhado[] = "two entries share one record copy";
 
-const Quebra kQuebras[] = {
+constexpr Quebra kQuebras[] = {
     {"count_above_capacity",
      [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::capacidade() + 1); },
      kAcimaDaCapacidade, -1, nullptr},
@@ -89,12 +90,13 @@ const Quebra kQuebras[] = {
 
 // One call of an operation on the broken list, named by the function the check's line names.
 struct Operacao {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   const char *funcao;
   void (*chama)(Lista *);
 };
 
-const Operacao kOperacoes[] = {
+constexpr Operacao kOperacoes[] = {
     {"search_found", "buscaLista",
      [](Lista *li) {
        Registro r{};
@@ -132,6 +134,7 @@ std::string mensagem(const Quebra &quebra, const Operacao &operacao) {
 ListaPtr listaDeDezEntradas() {
   ListaPtr li = novaLista();
   std::vector<int> chaves;
+  chaves.reserve(kEntradas);
   for (int i = 0; i < kEntradas; ++i) chaves.push_back(10 * i);
   insereTodas(li.get(), chaves);
   return li;
@@ -161,5 +164,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, Invariantes,
                          ::testing::Combine(::testing::ValuesIn(kQuebras),
                                             ::testing::ValuesIn(kOperacoes)),
                          nomeDoCaso);
+
+// The check finds shared copies by sorting their addresses, which the heap chooses: in the lists
+// of ten above, the shared copy may sort anywhere. In a list of two it is the only pair there is,
+// so a check that leaves out the last pair of sorted copies misses it on every run.
+TEST(InvariantesDeDuasEntradas, ASharedCopyStopsTheNextOperationWhateverItsAddress) {
+  if (!lista_interno::seConfere()) GTEST_SKIP() << "built without the list's self-check";
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), {0, 10});
+  EXPECT_DEATH(
+      {
+        lista_interno::compartilhaRegistro(li.get(), 1, 0);
+        Registro r{};
+        buscaLista(li.get(), 0, &r);
+      },
+      std::string("lista: buscaLista: list .*, 2 entries, entry 0: ") + kCompartilhado);
+}
 
 }  // namespace

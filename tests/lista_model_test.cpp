@@ -21,7 +21,7 @@ namespace {
 
 using lista_model::Par;
 using lista_testing::nomeDoCaso;
-using lista_testing::operator<<;
+using lista_testing::operator<<;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 
 const int kCapacidade = lista_interno::capacidade();
 const int kPasso = lista_interno::passo();

@@ -22,7 +22,7 @@ using lista_testing::insereTodas;
 using lista_testing::ListaPtr;
 using lista_testing::nomeDoCaso;
 using lista_testing::novaLista;
-using lista_testing::operator<<;
+using lista_testing::operator<<;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 using lista_testing::Registro;
 using lista_testing::registro;
 
@@ -62,6 +62,7 @@ TEST(AlocacaoRecusada, CreationReturnsNullAndKeepsNothing) {
 }
 
 struct CasoInsercao {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   std::vector<int> chaves;  // already in the list
   int nova;                 // the key inserted with allocations refused

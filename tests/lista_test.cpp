@@ -30,7 +30,7 @@ using lista_testing::insereTodas;
 using lista_testing::ListaPtr;
 using lista_testing::nomeDoCaso;
 using lista_testing::novaLista;
-using lista_testing::operator<<;
+using lista_testing::operator<<;  // NOLINT(misc-unused-using-decls): GoogleTest finds it
 using lista_testing::percorre;
 using lista_testing::Registro;
 using lista_testing::registro;
@@ -50,6 +50,7 @@ std::vector<Entrada> esperado(const std::vector<std::pair<int, int>> &pares) {
 // Order: a table of insertion sequences and the (key, serial) order each one must end in.
 
 struct CasoOrdem {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   std::vector<int> chaves;
   std::vector<std::pair<int, int>> ordem;
@@ -96,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Removal: a table of lists, the key removed, and what must be left.
 
 struct CasoRemocao {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   std::vector<int> chaves;
   int removida;
@@ -246,7 +248,7 @@ TEST_P(TamanhoDoRegistro, EachRecordIsOneBlockCopiedInAndOutExactly) {
       EXPECT_EQ(alloc_fail::lastRequestSize(), n) << chave;
     }
   }
-  EXPECT_EQ(alloc_fail::liveBlocks(), antes + 1 + 3 * resultado);
+  EXPECT_EQ(alloc_fail::liveBlocks(), antes + 1 + 3L * resultado);
 
   const std::vector<Entrada> guardadas = conteudo(li, n);
   ASSERT_EQ(guardadas.size(), resultado == 1 ? 3u : 0u);
@@ -270,7 +272,7 @@ TEST_P(TamanhoDoRegistro, EachRecordIsOneBlockCopiedInAndOutExactly) {
   }
 
   EXPECT_EQ(removeLista(li, 2), resultado);
-  EXPECT_EQ(alloc_fail::liveBlocks(), antes + 1 + 2 * resultado);
+  EXPECT_EQ(alloc_fail::liveBlocks(), antes + 1 + 2L * resultado);
   alloc_fail::disarm();
   liberaLista(li);
   EXPECT_EQ(alloc_fail::requests(), 0);
@@ -280,7 +282,7 @@ TEST_P(TamanhoDoRegistro, EachRecordIsOneBlockCopiedInAndOutExactly) {
 std::vector<int> tamanhosDeRegistro() {
   std::vector<int> tamanhos = {INT_MIN, -48, -1, 0};
   for (int t = 1; t <= 100; ++t) tamanhos.push_back(t);
-  for (int t : {4096, 64 * 1024, 1024 * 1024 + 1, 32 * 1024 * 1024 + 1}) tamanhos.push_back(t);
+  tamanhos.insert(tamanhos.end(), {4096, 64 * 1024, 1024 * 1024 + 1, 32 * 1024 * 1024 + 1});
   return tamanhos;
 }
 
@@ -438,7 +440,7 @@ void insereNova(Lista *li, int chave) {
   ASSERT_EQ(insereLista(li, chave, &r), 1);
 }
 
-const CasoDoPercurso kMudancas[] = {
+constexpr CasoDoPercurso kMudancas[] = {
     {"nothing", nullptr, "Chave: 10\n[0]\nChave: 20\n[1]\nChave: 30\n[2]\nChave: 40\n[3]\n"},
     // 30 moves down into the index just shown and is skipped.
     {"remove the current entry", [](Lista *l) { removeLista(l, 20); },

@@ -38,7 +38,7 @@ struct Registro {
 
 // The list's capacity, found by filling a list until it refuses: the program links the library
 // itself, so it asks the implementation rather than restating the number.
-int capacidadeDaLista() {
+int capacidadeDaLista() noexcept {
   Lista *li = criaLista(static_cast<int>(sizeof(int)));
   int n = 0;
   while (li != nullptr && n < 1 << 20 && insereLista(li, n, &n) == 1) ++n;

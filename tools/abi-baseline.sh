@@ -1,32 +1,29 @@
 #!/usr/bin/env bash
-# Regenerates the ABI baseline abi/ARCHITECTURE/<soname>.abi of one architecture from a fresh
-# shared build with debug information, in a form free of this machine's paths. Run it when the ABI
-# changes on purpose (CONTRIBUTING.md says when) for every architecture of abi/, and commit the
-# results with the change; run it for a new architecture to start checking that one.
-#   tools/abi-baseline.sh [ARCHITECTURE]
-# ARCHITECTURE is x86_64 (this machine, the default; the preset gcc-shared) or one of the cross
-# platforms i686, aarch64, s390x (the preset platform-ARCHITECTURE-shared): the build whose
-# library_abi test compares with the baseline, here without its tests, in build/abi-ARCHITECTURE.
+# Regenerates the ABI baseline abi/ARCH/<soname>.abi of one architecture from a fresh shared build
+# with debug information (the workflow preset abi for this machine, abi-ARCH for a cross
+# platform, in build/abi or build/abi-ARCH), in a form free of this machine's paths. Run it when
+# the ABI changes on purpose (CONTRIBUTING.md says when) for every architecture in abi/, and
+# commit the results with the change; run it for a new architecture to start checking that one.
+#   tools/abi-baseline.sh [ARCH]
+# ARCH is this machine's architecture (uname -m, the default) or one of the cross platforms
+# i686, aarch64 and s390x, built as their library_abi test builds them.
 set -u -o pipefail
 cd "$(dirname "$0")/.." || exit 1
-arch=${1:-x86_64}
+arch=${1:-$(uname -m)}
 case $arch in
-  x86_64) preset=gcc-shared deps=abi ;;
-  i686 | aarch64 | s390x) preset=platform-$arch-shared deps="abi platforms" ;;
+  "$(uname -m)") preset=abi deps=abi ;;
+  i686 | aarch64 | s390x) preset=abi-$arch deps="abi platforms" ;;
   *)
-    echo "abi-baseline: unknown architecture '$arch' (known: x86_64 i686 aarch64 s390x)" >&2
+    echo "abi-baseline: no build for $arch (known: $(uname -m) i686 aarch64 s390x)" >&2
     exit 2
     ;;
 esac
 for part in $deps; do tools/check-deps.sh "$part" || exit 1; done
-unset MAKEFLAGS MFLAGS MAKELEVEL
+build=build/$preset
 
-build=build/abi-$arch
-if ! cmake --preset "$preset" -B "$build" -DLISTA_BUILD_TESTS=OFF -DLISTA_INSTALL=OFF >/dev/null ||
-  ! cmake --build "$build" --target lista -j"${JOBS:-4}" >/dev/null; then
-  echo "abi-baseline: the build failed (cmake --preset $preset)"
-  exit 1
-fi
+mkdir -p build
+cmake --workflow --preset "$preset" >"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "abi-baseline: the build failed"; exit 1; }
 
 lib=$(find "$build" -maxdepth 1 -name 'liblista.so.*.*.*' -type f | head -1)
 soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')

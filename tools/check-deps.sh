@@ -2,22 +2,29 @@
 # Checks that the tools a make target needs are installed, and names the Debian package of each
 # one that is missing.
 #   tools/check-deps.sh [--install] [--optional] GOAL...
+#   tools/check-deps.sh --package TOOL
 # GOAL is one of the goals below (make help lists the targets that use them); with several, the
-# tools of all of them are checked. With --install, running as root, the missing packages are
-# installed with apt-get instead. With --optional the goal is a part that make test may skip: a
-# missing tool is reported as the reason for the skip (and recorded in $LISTA_SKIPPED when make
-# test set it), and the status is 1 so that the caller skips the part.
+# tools of all of them are checked. With --install the missing packages are installed with
+# apt-get instead, saying which, when this may: running as root or with sudo that asks for no
+# password, and LISTA_NO_INSTALL is not 1. With --optional the goal is a part that make test may
+# skip: a missing tool is reported as the reason for the skip (and recorded in $LISTA_SKIPPED when
+# make test set it), and the status is 1 so that the caller skips the part.
+# --package prints the Debian package TOOL comes with (the build's messages about a missing tool
+# ask this); the status is 1 when no goal names TOOL. This file is the one place that names
+# Debian packages.
 set -u
-install=0 optional=0
+install=0 optional=0 package_of=""
 while [ $# -gt 0 ]; do
   case $1 in
     --install) install=1 ;;
     --optional) optional=1 ;;
+    --package) package_of=${2:?"--package needs a tool's name"}; shift ;;
     *) break ;;
   esac
   shift
 done
 [ $# -gt 0 ] || set -- test
+[ -z "$package_of" ] || set -- all
 
 # "what to look for" "Debian package": a command name, a path that must exist, clang-rt:NAME
 # for one of clang's sanitizer or fuzzer runtimes, or locale:NAME for a locale that must be
@@ -30,7 +37,7 @@ callgrind=("/usr/include/valgrind/callgrind.h valgrind")
 gxx=("g++ g++")
 clang=("clang clang" "clang++ clang")
 # What the exports checks read the libraries with.
-binutils=("nm binutils" "readelf binutils")
+binutils=("nm binutils" "readelf binutils" "strings binutils")
 # The manual page's tests: its lint, and man finding it after an install.
 manual=("mandoc mandoc" "man man-db" "col bsdextrautils")
 # The demonstration's transcript is checked under a locale with a decimal comma.
@@ -49,6 +56,7 @@ needs_for() {
     run) needs+=("${build[@]}" "${gxx[@]}") ;;
     format) needs+=("clang-format clang-format") ;;
     cppcheck) needs+=("cppcheck cppcheck") ;;
+    shellcheck) needs+=("shellcheck shellcheck") ;;
     tidy) needs+=("${build[@]}" "${clang[@]}" "clang-tidy clang-tidy" "${gtest[@]}"
       "${gbench[@]}" "${callgrind[@]}") ;;
     analyze) needs+=("${build[@]}" "${clang[@]}" "scan-build clang-tools" "${gtest[@]}"
@@ -76,7 +84,8 @@ needs_for() {
         . "$(dirname "$0")/../bench/allocators.sh"
         read -r library package < <(allocator_library "$ALLOCATOR")
         if [ -z "${package:-}" ] && [ ! -r "$library" ]; then
-          echo "check-deps: ALLOCATOR=$ALLOCATOR is neither jemalloc, tcmalloc nor a library file" >&2
+          echo "check-deps: ALLOCATOR=$ALLOCATOR is neither jemalloc, tcmalloc nor a library" \
+            "file" >&2
           exit 1
         fi
         [ -n "${package:-}" ] && needs+=("$library $package")
@@ -84,17 +93,35 @@ needs_for() {
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config" "${demo[@]}") ;;
     platforms) needs+=("${build[@]}" "${platforms[@]}" "${manual[@]}" "${binutils[@]}") ;;
-    # Everything make test runs but its optional parts, which check for themselves.
-    test) for goal in format cppcheck tidy analyze gcc shared clang standards sanitize tsan; do
-      needs_for $goal
-    done ;;
-    # What CI installs: make test with every optional part.
-    ci) for goal in test fuzz platforms; do needs_for $goal; done ;;
+    # Everything make test runs but its optional parts, which check for themselves: the goals
+    # of tools/test-parts.txt, with CI also those marked optional.
+    test | ci) local part goal _
+      while read -r part goal _; do
+        case $part$goal in "#"* | "" | *-) continue ;; esac
+        case $goal in *"?") [ "$1" = ci ] || continue; goal=${goal%"?"} ;; esac
+        needs_for "$goal"
+      done <"$(dirname "$0")/test-parts.txt"
+      # CI also runs make test-platforms.
+      [ "$1" = test ] || needs_for platforms ;;
+    # Every tool any goal names, for --package.
+    all) for goal in test ci run coverage bench mutants abi platforms; do needs_for $goal; done ;;
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;
   esac
 }
 needs=()
 for goal in "$@"; do needs_for "$goal"; done
+
+if [ -n "$package_of" ]; then
+  for entry in "${needs[@]}"; do
+    what=${entry% *}
+    if [ "$what" = "$package_of" ] || [ "${what##*/}" = "$package_of" ]; then
+      echo "${entry##* }"
+      exit 0
+    fi
+  done
+  echo "check-deps: no goal names the tool '$package_of'" >&2
+  exit 1
+fi
 
 missing=() locales=() seen=" " why=""
 for entry in "${needs[@]}"; do
@@ -114,20 +141,29 @@ for entry in "${needs[@]}"; do
       what="the locale ${what#locale:}" ;;
     *) command -v "$what" >/dev/null 2>&1 && continue ;;
   esac
-  [ "$optional" -eq 1 ] || echo "check-deps: '$what' is missing; it comes with the Debian package $package" >&2
+  [ "$optional" -eq 1 ] ||
+    echo "check-deps: '$what' is missing; it comes with the Debian package $package" >&2
   missing+=("$package")
   why="${why:+$why, }$what"
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-packages=$(printf '%s\n' "${missing[@]}" | sort -u | tr '\n' ' ')
-packages=${packages% }
-if [ "$install" -eq 1 ] && [ "$(id -u)" -eq 0 ]; then
+mapfile -t unique < <(printf '%s\n' "${missing[@]}" | sort -u)
+packages=${unique[*]}
+# Installing needs root, or sudo that can run without asking for a password.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo -n)
+  sudo -n true 2>/dev/null || install=0
+fi
+[ "${LISTA_NO_INSTALL:-0}" != 1 ] || install=0
+if [ "$install" -eq 1 ]; then
   echo "check-deps: installing $packages" >&2
-  if apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $packages; then
+  if "${as_root[@]}" apt-get update -qq &&
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${unique[@]}"; then
     # NAME is LANGUAGE_TERRITORY.CODESET: the package's sources of both, compiled into the archive.
     for name in "${locales[@]}"; do
-      localedef -i "${name%%.*}" -f "${name#*.}" "$name" || {
+      "${as_root[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name" || {
         echo "check-deps: localedef could not generate the locale $name" >&2
         exit 1
       }

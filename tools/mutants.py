@@ -2,7 +2,7 @@
 """Breaks the project on purpose, one fault at a time, and checks that the tests notice.
 
 Each mutant is a small edit of src/lista.cpp or src/main.cpp: a wrong comparison, an off-by-one
-in a move, a missing release, a check in the wrong place. The
+in a move, a missing release, a check in the wrong place, a wrong line of the demonstration. The
 script copies the project to a scratch folder, builds it there once with the `mutants` preset of
 CMakePresets.json, then for each mutant rebuilds with the edit and runs the tests, which must
 fail. It prints one line per mutant and exits 1 if any mutant survives.
@@ -106,6 +106,81 @@ MUTANTS = [(name, LISTA, [(old, new)]) for name, old, new in LISTA_MUTANTS] + [
       ("  if (novo == nullptr) return 0;\n",
        "  if (novo == nullptr) return 0;\n"
        "  if (li->qtd == MAX_ITENS) {\n    std::free(novo);\n    return 0;\n  }\n")]),
+    # The scan, the moves and the copies.
+    ("group step reads the entry past the count", LISTA,
+     [("while (i + PASSO <= li->qtd &&", "while (i + PASSO - 1 <= li->qtd &&")]),
+    ("a missing key matched past the last entry", LISTA,
+     [("return i < li->qtd && li->dados[i].chave == chave", "return li->dados[i].chave == chave")]),
+    ("tail move counts pointers, not entries", LISTA,
+     [("static_cast<std::size_t>(n) * sizeof(item)", "static_cast<std::size_t>(n) * sizeof(void *)")]),
+    ("gap opened one place late", LISTA,
+     [("moveCauda(li, i, i + 1);", "moveCauda(li, i + 1, i + 2);")]),
+    ("removal frees after closing the gap", LISTA,
+     [("  std::free(li->dados[i].info);\n  moveCauda(li, i + 1, i);\n",
+       "  moveCauda(li, i + 1, i);\n  std::free(li->dados[i].info);\n")]),
+    ("removal keeps the count", LISTA, [("  --li->qtd;\n", "")]),
+    ("count raised before the gap is opened", LISTA,
+     [("  moveCauda(li, i, i + 1);\n  li->dados[i].chave = chave;\n  li->dados[i].info = novo;\n"
+       "  ++li->qtd;\n",
+       "  ++li->qtd;\n  moveCauda(li, i, i + 1);\n  li->dados[i].chave = chave;\n"
+       "  li->dados[i].info = novo;\n")]),
+    ("capacity check lets one entry past the end", LISTA,
+     [("li->qtd == MAX_ITENS) return 0;", "li->qtd > MAX_ITENS) return 0;")]),
+    ("inserted copy never filled", LISTA, [("  copiaRegistro(novo, dados, tamanhoRegistro(li));\n", "")]),
+    ("records of 16 to 31 bytes copied in 8-byte pieces", LISTA,
+     [("copiaEmDuasPecas<16>(p, d, n);", "copiaEmDuasPecas<8>(p, d, n);")]),
+    ("search takes the first key not below", LISTA,
+     [("const int i = posicaoDaChave(li, chave);\n  if (i < 0) return 0;\n  copiaRegistro(dados",
+       "const int i = primeiraPosicao(li, chave);\n  if (i >= li->qtd) return 0;\n"
+       "  copiaRegistro(dados")]),
+    # Creation, release and null arguments.
+    ("new list keeps the heap's count", LISTA, [("  li->qtd = 0;\n", "")]),
+    ("negative record size refused at creation", LISTA,
+     [("  if (li == nullptr) return nullptr;\n  li->qtd = 0;\n",
+       "  if (li == nullptr) return nullptr;\n"
+       "  if (TAMANHO_TIPO < 0) {\n    std::free(li);\n    return nullptr;\n  }\n  li->qtd = 0;\n")]),
+    ("release keeps the list's own block", LISTA, [("  std::free(li);\n}", "}")]),
+    ("removal from a null list not refused", LISTA,
+     [("int removeLista(Lista *li, int chave) {\n  if (li == nullptr) return 0;\n",
+       "int removeLista(Lista *li, int chave) {\n")]),
+    ("printing with a null function not refused", LISTA,
+     [("  if (formato_impressao == nullptr) return;\n", "")]),
+    ("a null record taken for a record of 0 bytes", LISTA,
+     [("dados == nullptr || li->qtd == MAX_ITENS",
+       "(dados == nullptr && li->TAMANHO_TIPO > 0) || li->qtd == MAX_ITENS")]),
+    # The self-check.
+    ("self-check takes a full list for a broken count", LISTA,
+     [("li->qtd > MAX_ITENS) return \"the count", "li->qtd >= MAX_ITENS) return \"the count")]),
+    ("self-check starts one entry late", LISTA,
+     [("for (int i = 0; i < li->qtd; ++i) {\n    *onde = i;",
+       "for (int i = 1; i < li->qtd; ++i) {\n    *onde = i;")]),
+    ("self-check takes equal keys for a broken order", LISTA,
+     [("li->dados[i].chave < li->dados[i - 1].chave", "li->dados[i].chave <= li->dados[i - 1].chave")]),
+    ("self-check skips the last pair of copies", LISTA,
+     [("for (int k = 1; k < li->qtd; ++k)", "for (int k = 1; k < li->qtd - 1; ++k)")]),
+    ("release checks nothing", LISTA, [("  LISTA_CONFERE(li, \"liberaLista\");\n", "")]),
+    # The demonstration.
+    ("insertion failure named as a removal", MAIN,
+     [("\"nao foi possivel inserir a matricula\"", "\"nao foi possivel remover a matricula\"")]),
+    ("failed creation not checked", MAIN,
+     [("  if (li == nullptr) {\n    std::fputs(\"erro: nao foi possivel criar a lista\\n\", stderr);\n"
+       "    return 1;\n  }\n", "")]),
+    ("failed step leaves the list", MAIN, [("  liberaLista(li);\n  return 1;\n}", "  return 1;\n}")]),
+    ("failed step ends with status 0", MAIN,
+     [("  liberaLista(li);\n  return 1;\n}", "  liberaLista(li);\n  return 0;\n}")]),
+    ("step line without its number", MAIN,
+     [("\"erro: %s %d\\n\", passo, matricula", "\"erro: %s\\n\", passo")]),
+    ("list not released at the end", MAIN,
+     [("std::printf(\"\\n\\n\");\n\n  liberaLista(li);\n", "std::printf(\"\\n\\n\");\n\n")]),
+    ("a grade printed in place of another", MAIN,
+     [("static_cast<double>(al->n3)", "static_cast<double>(al->n2)")]),
+    ("write errors seen at the writes ignored", MAIN, [(" || std::ferror(stdout) != 0", "")]),
+    ("standard output not closed", MAIN, [(" || std::fclose(stdout) != 0", "")]),
+    ("write error reported on standard output", MAIN,
+     [("saida\\n\", stderr);", "saida\\n\", stdout);")]),
+    ("the locale taken from the environment", MAIN,
+     [("#include <cstdio>\n", "#include <clocale>\n#include <cstdio>\n"),
+      ("int main() {\n", "int main() {\n  std::setlocale(LC_ALL, \"\");\n")]),
 ]
 
 

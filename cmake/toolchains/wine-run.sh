@@ -8,7 +8,8 @@ set -u
 prefix=$1 dll_dirs=$2
 shift 2
 # wine sees the host's file system as drive Z:.
-WINEPATH=$(printf 'Z:%s;' $(tr ':' ' ' <<<"$dll_dirs"))
+IFS=: read -ra dll_dir_list <<<"$dll_dirs"
+WINEPATH=$(printf 'Z:%s;' "${dll_dir_list[@]}")
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEPATH=${WINEPATH%;}
 if [ ! -e "$prefix/.lista-ready" ]; then
   mkdir -p "$prefix"
