@@ -26,7 +26,7 @@ help:
 	@echo "make test       each of these parts, then one line with the verdict and what it skipped:"
 	@sed -n 's/^\([a-z][^ ]*\) *[^ ]* *\(.*\)/  \1\t\2/p' tools/test-parts.txt | expand -t 18
 	@echo "make test-platforms  the tests on i686, aarch64, s390x Linux (qemu-user) and Windows"
-	@echo "                (wine); PLATFORMS=\"s390x windows\" picks some (docs/platforms.md)"
+	@echo "                (wine), static and shared: PLATFORMS=\"s390x windows-shared\" picks some"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
 	@echo "make bench      the list against the standard containers and its floor: time, plots, heap,"
