@@ -19,7 +19,7 @@ mkdir -p "$out" || exit 2
 
 name=glibc library=""
 if [ -n "$allocator" ]; then
-  read -r library _ < <(allocator_library "$allocator") || exit 2
+  library=$(allocator_library "$allocator") || exit 2
   if [ ! -r "$library" ]; then
     echo "bench: the allocator library $library is missing" >&2
     exit 2
@@ -34,8 +34,11 @@ results=$out/results-$name.txt data=$out/data-$name.txt
 cache_value() {
   sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
 }
+# The version of the Debian package the allocator's library comes with.
 package_version() {
-  dpkg-query -W -f '${Version}' "$1" 2>/dev/null || echo unknown
+  local package
+  package=$(ALLOCATOR=$allocator "$here/../tools/check-deps.sh" --package "$library" 2>/dev/null) &&
+    dpkg-query -W -f '${Version}' "$package" 2>/dev/null || echo unknown
 }
 
 benchmarks() {
@@ -54,8 +57,7 @@ benchmarks() {
     "$(cache_value CMAKE_CXX_FLAGS_RELEASE)"
   echo "Commit: $commit"
   if [ -n "$library" ]; then
-    echo "Allocator: $library, preloaded${allocator:+ (package version $(package_version \
-      "$(allocator_library "$allocator" | cut -d' ' -f2)"))}"
+    echo "Allocator: $library, preloaded (package version $(package_version))"
   else
     echo "Allocator: the C library's, $(ldd --version | head -1)"
   fi

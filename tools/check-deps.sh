@@ -82,13 +82,17 @@ needs_for() {
       # make bench ALLOCATOR=...: the allocator's library, and its package if it has one.
       if [ -n "${ALLOCATOR:-}" ]; then
         . "$(dirname "$0")/../bench/allocators.sh"
-        read -r library package < <(allocator_library "$ALLOCATOR")
-        if [ -z "${package:-}" ] && [ ! -r "$library" ]; then
-          echo "check-deps: ALLOCATOR=$ALLOCATOR is neither jemalloc, tcmalloc nor a library" \
-            "file" >&2
-          exit 1
-        fi
-        [ -n "${package:-}" ] && needs+=("$library $package")
+        library=$(allocator_library "$ALLOCATOR") || exit 1
+        case ${library##*/} in
+          libjemalloc.so.2) needs+=("$library libjemalloc2") ;;
+          libtcmalloc_minimal.so.4) needs+=("$library libtcmalloc-minimal4") ;;
+          *)
+            if [ ! -r "$library" ]; then
+              echo "check-deps: ALLOCATOR=$ALLOCATOR is neither jemalloc, tcmalloc nor a" \
+                "library file" >&2
+              exit 1
+            fi ;;
+        esac
       fi ;;
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config" "${demo[@]}") ;;
