@@ -13,6 +13,8 @@
 # Exits 1, saying why, when a count cannot be had.
 set -u
 build=$1 block=$2
+# The list's functions, from the one list of what the library exports: a|b|c for the patterns.
+functions=$(grep -E '^[A-Za-z_]' "$(dirname "$0")/../src/lista.symbols" | paste -sd'|')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run() {
@@ -74,12 +76,12 @@ cost() {
 }
 main=$(cost yes ':main \[')
 printf_cost=$(cost yes '/printf\.c:printf \[')
-list=$(cost no ':(criaLista|liberaLista|buscaLista|insereLista|removeLista|imprimeLista) \[')
+list=$(cost no ":($functions) \\[")
 # malloc and free as called by the list's functions: in the callers' tree, the caller lines
 # ("<") of the list's functions above the entry ("*") of malloc or of free.
 heap=$(callgrind_annotate --threshold=100 --tree=caller --inclusive=yes "$work/demo.cg" \
-  2>/dev/null | awk '/^ *$/ { n = 0; next }
-    / < .*:(criaLista|liberaLista|buscaLista|insereLista|removeLista|imprimeLista) / {
+  2>/dev/null | awk -v functions="$functions" '/^ *$/ { n = 0; next }
+    $0 ~ (" < .*:(" functions ") ") {
       x = $1; gsub(",", "", x); buffer[++n] = x; next }
     / \* .*:(malloc|free) \[/ { for (i = 1; i <= n; i++) sum += buffer[i] }
     / \* / { n = 0 }

@@ -36,7 +36,10 @@
 
 namespace {
 
-constexpr int MAX_ITENS = 100;
+// The capacity of every list, written once: as a macro, so that the self-check's message can spell
+// it, and as the constant the code uses.
+#define LISTA_CAPACIDADE 100
+constexpr int MAX_ITENS = LISTA_CAPACIDADE;
 
 // One entry. Private to this file, so that it cannot clash with a caller's own type of that name.
 struct item {
@@ -126,6 +129,8 @@ void moveCauda(lista *li, int de, int para) {
 }
 
 #if LISTA_SELF_CHECK
+#define LISTA_TEXTO(x) LISTA_TEXTO_DE(x)
+#define LISTA_TEXTO_DE(x) #x
 // Orders record pointers by address, for std::qsort.
 int comparaEnderecos(const void *a, const void *b) {
   const auto x = reinterpret_cast<std::uintptr_t>(*static_cast<const void *const *>(a));
@@ -138,7 +143,9 @@ int comparaEnderecos(const void *a, const void *b) {
 // pointers, which keeps a check of a full list to some 700 comparisons.
 const char *invarianteQuebrada(const lista *li, int *onde) {
   *onde = -1;
-  if (li->qtd < 0 || li->qtd > MAX_ITENS) return "the count is not between 0 and 100";
+  if (li->qtd < 0 || li->qtd > MAX_ITENS) {
+    return "the count is not between 0 and " LISTA_TEXTO(LISTA_CAPACIDADE);
+  }
   const void *copias[MAX_ITENS];
   for (int i = 0; i < li->qtd; ++i) {
     *onde = i;

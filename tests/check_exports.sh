@@ -45,8 +45,10 @@ case $kind in
     soname=$1 node=$2
     shift 2
     expected=$(printf "%s@@$node\n" "$@" | sort)
-    # Version nodes themselves are listed as absolute symbols without a version: not exports.
-    actual=$("$nm" -D --defined-only "$lib" | awk '!($2 == "A" && $3 !~ /@/) { print $3 }' | sort)
+    # The version node itself is listed as an absolute symbol, NODE by GNU nm and NODE@@NODE by
+    # llvm-nm: not an export.
+    actual=$("$nm" -D --defined-only "$lib" |
+      awk -v node="$node" '!($2 == "A" && ($3 == node || $3 == node "@@" node)) { print $3 }' | sort)
     same "the exported symbols" "$expected" "$actual"
     found_soname=$("$readelf" -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     same "the sonames" "$soname" "$found_soname"

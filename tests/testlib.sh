@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # shellcheck shell=bash
 # Sourced by the test scripts of this folder: the preamble and the failure reports they share.
 #   . "$(dirname "$0")/testlib.sh"
