@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Makes the release tarball twice from the source tree's last commit and checks that both are the
 # same bytes, that the checksum file verifies it, and that it holds exactly the committed files
-# under lista-VERSION/; then unpacks it, and configures, builds and tests the unpacked tree.
-#   check_dist.sh SOURCE_DIR C_COMPILER CXX_COMPILER VERSION
+# under lista-VERSION/; then unpacks it, and configures, builds and tests the unpacked tree as a
+# distribution's build would, with only cmake, the compilers and GoogleTest (the other tools
+# hidden from PATH and from CMake's search of the system folders).
+#   check_dist.sh SOURCE_DIR C_COMPILER CXX_COMPILER VERSION GTEST_CONFIG_DIR
 # Skipped when SOURCE_DIR is not a git checkout (a tree unpacked from the tarball, say).
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
-src=$1 cc=$2 cxx=$3 version=$4
+src=$1 cc=$2 cxx=$3 version=$4 gtest_dir=${5:-}
 name=lista-$version
 
 command -v git >/dev/null || skip "git is not installed (Debian package git)"
@@ -47,15 +49,28 @@ tar -xzf "$tarball" -C "$work/unpacked" || die "cannot unpack $tarball"
 tree=$work/unpacked/$name
 [ -f "$tree/CMakeLists.txt" ] || die "no $name/CMakeLists.txt in the tarball"
 build=$work/build
-if ! cmake -S "$tree" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-  >"$work/configure.log" 2>&1; then
+path_without "$work/bin" "${optional_tools[@]}"
+# CMake's own search of the system folders would find the hidden tools; GoogleTest is then found
+# through its package folder. Without one, only PATH hides them.
+hide=()
+[ -z "$gtest_dir" ] || hide=(-DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DGTest_DIR="$gtest_dir"
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
+if ! PATH=$work/bin cmake -S "$tree" -B "$build" -DCMAKE_C_COMPILER="$cc" \
+  -DCMAKE_CXX_COMPILER="$cxx" "${hide[@]}" >"$work/configure.log" 2>&1; then
   cat "$work/configure.log"
-  die "the unpacked tree does not configure"
+  die "the unpacked tree does not configure with the minimal tools"
 fi
-cmake --build "$build" -j"${JOBS:-4}" >"$work/build.log" 2>&1 ||
+PATH=$work/bin cmake --build "$build" -j"${JOBS:-4}" >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log"; die "the unpacked tree does not build"; }
-ctest --test-dir "$build" -j"${JOBS:-4}" --output-on-failure >"$work/ctest.log" 2>&1 ||
+# The configure check is left out: it hides the same tools again, and is run from the source tree.
+PATH=$work/bin ctest --test-dir "$build" -j"${JOBS:-4}" --output-on-failure \
+  -E '^plain_configure_without_test_tools$' >"$work/ctest.log" 2>&1 ||
   { tail -60 "$work/ctest.log"; die "the unpacked tree's tests fail"; }
+"$src/tools/ctest-skips.sh" <"$work/ctest.log" >"$work/skips"
+sed 's/^/  skipped: /' "$work/skips"
+# The hidden tools were not found: their tests were skipped, not run.
+grep -q ': demo_valgrind (valgrind missing' "$work/skips" ||
+  fail "the unpacked tree's build found valgrind, which was hidden"
 grep -E '^[0-9]+% tests passed' "$work/ctest.log"
 [ "$failures" -eq 0 ] &&
   echo "$name.tar.gz: the same bytes twice, the committed files, builds and passes"

@@ -21,23 +21,7 @@ needing=(
   "man_lint mandoc"
   "man_installed_and_found man"
 )
-hidden=(valgrind pkg-config abidiff abidw mandoc man)
-
-# A folder of links to every program on PATH but the hidden ones.
-path_without() { # path_without DIR HIDDEN...
-  local dir=$1 p f name
-  shift
-  mkdir -p "$dir"
-  IFS=: read -ra dirs <<<"$PATH"
-  for p in "${dirs[@]}"; do
-    for f in "$p"/*; do
-      name=${f##*/}
-      [ -x "$f" ] && [ ! -e "$dir/$name" ] || continue
-      case " $* " in *" $name "*) continue ;; esac
-      ln -s "$f" "$dir/$name"
-    done
-  done
-}
+hidden=("${optional_tools[@]}")
 
 configure() { # configure BUILD_DIR BIN_DIR ARGS...: the exit status and stderr of a fresh configure
   local build=$1 bin=$2
