@@ -150,7 +150,7 @@ MUTANTS = [(name, LISTA, [(old, new)]) for name, old, new in LISTA_MUTANTS] + [
        "(dados == nullptr && li->TAMANHO_TIPO > 0) || li->qtd == MAX_ITENS")]),
     # The self-check.
     ("self-check takes a full list for a broken count", LISTA,
-     [("li->qtd > MAX_ITENS) return \"the count", "li->qtd >= MAX_ITENS) return \"the count")]),
+     [("li->qtd < 0 || li->qtd > MAX_ITENS) {", "li->qtd < 0 || li->qtd >= MAX_ITENS) {")]),
     ("self-check starts one entry late", LISTA,
      [("for (int i = 0; i < li->qtd; ++i) {\n    *onde = i;",
        "for (int i = 1; i < li->qtd; ++i) {\n    *onde = i;")]),
