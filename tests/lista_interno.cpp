@@ -60,4 +60,9 @@ void compartilhaRegistro(Lista *li, int i, int de) {
   li->dados[i].info = li->dados[de].info;
 }
 
+void desviaRegistro(Lista *li, int i, int de, std::uintptr_t desvio) {
+  const std::uintptr_t endereco = reinterpret_cast<std::uintptr_t>(li->dados[de].info) + desvio;
+  li->dados[i].info = reinterpret_cast<void *>(endereco);  // NOLINT(performance-no-int-to-ptr)
+}
+
 }  // namespace lista_interno

@@ -4,6 +4,8 @@
 #ifndef LISTA_TESTS_LISTA_INTERNO_H
 #define LISTA_TESTS_LISTA_INTERNO_H
 
+#include <cstdint>
+
 #include "lista.h"
 
 namespace lista_interno {
@@ -27,6 +29,9 @@ void defineChave(Lista *li, int i, int chave);
 void anulaRegistro(Lista *li, int i);
 // Makes entry i hold the record copy of entry de; the copy entry i held is no longer reached.
 void compartilhaRegistro(Lista *li, int i, int de);
+// Makes entry i hold the address of entry de's record copy moved by desvio bytes: an address the
+// self-check compares with the others but never reads through.
+void desviaRegistro(Lista *li, int i, int de, std::uintptr_t desvio);
 
 }  // namespace lista_interno
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Invariantes,
 // The check finds shared copies by sorting their addresses, which the heap chooses: in the lists
 // of ten above, the shared copy may sort anywhere. In a list of two it is the only pair there is,
 // so a check that leaves out the last pair of sorted copies misses it on every run.
-TEST(InvariantesDeDuasEntradas, ASharedCopyStopsTheNextOperationWhateverItsAddress) {
+TEST(CopiaCompartilhada, StopsTheNextOperationWhateverItsAddress) {
   if (!lista_interno::seConfere()) GTEST_SKIP() << "built without the list's self-check";
   ListaPtr li = novaLista();
   insereTodas(li.get(), {0, 10});
@@ -179,6 +180,23 @@ TEST(InvariantesDeDuasEntradas, ASharedCopyStopsTheNextOperationWhateverItsAddre
         buscaLista(li.get(), 0, &r);
       },
       std::string("lista: buscaLista: list .*, 2 entries, entry 0: ") + kCompartilhado);
+}
+
+// Addresses 2 GiB apart, as a large heap can hand out: an ordering that takes their difference
+// as an int contradicts itself on them (each sorts below the other), and the sort may then leave
+// the two equal addresses apart. Entry 1 holds a made-up address the check never reads through.
+TEST(CopiaCompartilhada, IsFoundAmongAddressesFarApart) {
+  if (!lista_interno::seConfere()) GTEST_SKIP() << "built without the list's self-check";
+  ListaPtr li = novaLista();
+  insereTodas(li.get(), {0, 10, 20});
+  EXPECT_DEATH(
+      {
+        lista_interno::desviaRegistro(li.get(), 1, 0, std::uintptr_t{1} << 31U);
+        lista_interno::compartilhaRegistro(li.get(), 2, 0);
+        Registro r{};
+        buscaLista(li.get(), 0, &r);
+      },
+      std::string("lista: buscaLista: list .*, 3 entries, entry 0: ") + kCompartilhado);
 }
 
 }  // namespace

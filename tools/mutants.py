@@ -158,6 +158,8 @@ MUTANTS = [(name, LISTA, [(old, new)]) for name, old, new in LISTA_MUTANTS] + [
      [("li->dados[i].chave < li->dados[i - 1].chave", "li->dados[i].chave <= li->dados[i - 1].chave")]),
     ("self-check skips the last pair of copies", LISTA,
      [("for (int k = 1; k < li->qtd; ++k)", "for (int k = 1; k < li->qtd - 1; ++k)")]),
+    ("self-check orders addresses by their difference as an int", LISTA,
+     [("return (x > y) - (x < y);", "return static_cast<int>(x - y);")]),
     ("release checks nothing", LISTA, [("  LISTA_CONFERE(li, \"liberaLista\");\n", "")]),
     # The demonstration.
     ("insertion failure named as a removal", MAIN,
