@@ -14,8 +14,9 @@ BENCH_OUT ?= build/bench/results
 # The parts of make test, in tools/test-parts.txt: "target goal description" a line.
 TEST_PARTS = $(shell sed -n 's/^\([a-z][^ ]*\) .*/\1/p' tools/test-parts.txt)
 
-# The builds run make themselves through cmake; this make's flags, jobserver and level stay out
-# of them, so that make -jN hands on no jobserver they cannot use and they print no directories.
+# The builds run make themselves through cmake; this make's flags and jobserver stay out of them,
+# so that make -jN hands on no jobserver they cannot use (make always exports MAKELEVEL; the
+# scripts that build, such as tools/workflow.sh, unset it).
 unexport MAKEFLAGS MFLAGS
 
 .PHONY: help run test $(TEST_PARTS) format test-platforms fuzz coverage bench mutants \
