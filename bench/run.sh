@@ -30,6 +30,8 @@ if [ -n "$allocator" ]; then
   esac
 fi
 results=$out/results-$name.txt data=$out/data-$name.txt
+# A run that fails before it writes its data must not leave the last run's data to be plotted.
+rm -f "$data"
 
 cache_value() {
   sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
