@@ -51,7 +51,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -682,9 +681,11 @@ int rodaTodos(const char *argv0, const Opcoes &op) {
     }
   }
   const int amostras = op.processos * op.passes;
-  std::printf("Keys: %s\n", g_conjuntosUsados == 1
-                                ? "one fixed key set per size, replayed (--fixed-keys)"
-                                : "32 random key sets per size, about 25% duplicates, rotated");
+  if (g_conjuntosUsados == 1) {
+    std::printf("Keys: one fixed key set per size, replayed (--fixed-keys)\n");
+  } else {
+    std::printf("Keys: %d random key sets per size, about 25%% duplicates, rotated\n", kConjuntos);
+  }
   std::printf(
       "%d processes of %d passes each, one more discarded before them; each pass measures every\n"
       "workload and size, and within each the containers, in a fresh random order\n",
