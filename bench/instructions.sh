@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Instruction counts with valgrind's callgrind, which counts exactly whatever else the machine
-# does. Run with the allocator to preload (or nothing) in LD_PRELOAD and a bare environment, so
+# Instruction counts with valgrind's callgrind, which counts the same whatever else the machine
+# is doing. Run with the allocator to preload (or nothing) in LD_PRELOAD and a bare environment, so
 # that the counts do not move with the caller's environment.
 #   instructions.sh BUILD_DIR LIST_BLOCK_BYTES
 # 1. The measured operations alone: lista_bench --count runs one workload over every key set with
 #    collection on only around the operations; the table gives instructions per operation for the
 #    list, the multimap and the floor.
 # 2. The demonstration as a whole process, split into what runs outside main (the dynamic loader,
-#    the C library's start-up and exit), printf with what it calls, the list's six functions' own
+#    the C library's start-up and exit), printf with what it calls, the list's functions' own
 #    instructions, and the rest of main; beside it a C program that writes the same lines as
 #    literal text.
 # Exits 1, saying why, when a count cannot be had.
@@ -43,6 +43,7 @@ for workload in mixed search; do
         echo "instructions: lista_bench --count=$name failed:" >&2
         cat "$work/log" >&2
         status=1
+        row="$row $(printf '%10s' missing)"
         continue
       fi
       count=$(collected "$work/log")
@@ -50,6 +51,7 @@ for workload in mixed search; do
         row="$row $(awk -v a="$count" -v b="$ops" 'BEGIN { printf "%10.1f", a / b }')"
       else
         status=1
+        row="$row $(printf '%10s' missing)"
       fi
     done
     label=$container
@@ -95,7 +97,7 @@ awk -v t="$total" -v m="$main" -v p="$printf_cost" -v l="$list" -v h="$heap" -v 
 BEGIN {
   row("outside main: the dynamic loader, C library start-up and exit", t - m)
   row("printf and what it calls", p)
-  row("the list'"'"'s six functions, their own instructions", l)
+  row("the list'"'"'s functions, their own instructions", l)
   row("malloc and free as the list calls them", h)
   row("the rest of main: the demonstration'"'"'s own code, puts", m - p - l - h)
   row("total", t)
