@@ -13,15 +13,7 @@ package=$("$deps" --package "$tool") || die "check-deps names no package for $to
 
 # Every program on PATH but the tool and the stand-ins.
 bin=$work/bin
-mkdir -p "$bin"
-IFS=: read -ra dirs <<<"$PATH"
-for dir in "${dirs[@]}"; do
-  for f in "$dir"/*; do
-    name=${f##*/}
-    case $name in "$tool" | id | sudo | apt-get) continue ;; esac
-    [ -x "$f" ] && [ ! -e "$bin/$name" ] && ln -s "$f" "$bin/$name"
-  done
-done
+path_without "$bin" "$tool" id sudo apt-get
 cat >"$bin/apt-get" <<'STAND_IN'
 #!/usr/bin/env bash
 echo "apt-get $* (as $(id -u))" >>"$APT_LOG"
