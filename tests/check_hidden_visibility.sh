@@ -10,16 +10,6 @@ src=$1 cc=$2 cxx=$3 soversion=$4
 shift 4
 functions=("$@")
 
-configure_and_build() {  # configure_and_build SOURCE BUILD TARGET ARGS...
-  local source=$1 build=$2 target=$3
-  shift 3
-  if ! cmake -S "$source" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "$@" \
-    >"$build.log" 2>&1 || ! cmake --build "$build" --target "$target" >>"$build.log" 2>&1; then
-    cat "$build.log"
-    return 1
-  fi
-}
-
 exports_ok() {  # exports_ok WHAT LIBRARY
   "$src/tests/check_exports.sh" shared "$2" "liblista.so.$soversion" "LISTA_$soversion" \
     "${functions[@]}" >"$work/exports.out" || { cat "$work/exports.out"; fail "$1: exports"; }
@@ -45,18 +35,9 @@ for entry in "${cases[@]}"; do
 done
 
 parent=$work/parent
-mkdir -p "$parent"
-cat >"$parent/CMakeLists.txt" <<CMAKE
-cmake_minimum_required(VERSION 3.18)
-project(parent LANGUAGES C CXX)
-set(CMAKE_C_VISIBILITY_PRESET hidden)
-set(CMAKE_CXX_VISIBILITY_PRESET hidden)
-set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
-set(BUILD_SHARED_LIBS ON)
-add_subdirectory("$src" lista)
-add_executable(exemplo_c "$src/examples/exemplo.c")
-target_link_libraries(exemplo_c PRIVATE lista::lista)
-CMAKE
+parent_project "$parent" "set(CMAKE_C_VISIBILITY_PRESET hidden)" \
+  "set(CMAKE_CXX_VISIBILITY_PRESET hidden)" "set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)" \
+  "set(BUILD_SHARED_LIBS ON)"
 if configure_and_build "$parent" "$parent/build" exemplo_c; then
   exports_ok "add_subdirectory" "$(find "$parent/build/lista" -maxdepth 1 \
     -name "liblista.so.$soversion.*" -type f)"

@@ -212,21 +212,7 @@ for prefix in static shared both-a both-b; do
 done
 
 parent=$work/parent
-mkdir -p "$parent"
-cat >"$parent/CMakeLists.txt" <<CMAKE
-cmake_minimum_required(VERSION 3.18)
-project(parent LANGUAGES C CXX)
-set(ROUTE subdirectory CACHE STRING "add_subdirectory or FetchContent")
-if(ROUTE STREQUAL subdirectory)
-  add_subdirectory("$src" lista)
-else()
-  include(FetchContent)
-  FetchContent_Declare(lista SOURCE_DIR "$src")
-  FetchContent_MakeAvailable(lista)
-endif()
-add_executable(exemplo_c "$src/examples/exemplo.c")
-target_link_libraries(exemplo_c PRIVATE lista::lista)
-CMAKE
+parent_project "$parent"
 for route in subdirectory fetchcontent; do
   for kind in static shared; do
     shared=OFF

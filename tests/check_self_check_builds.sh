@@ -30,13 +30,8 @@ for entry in "${cases[@]}"; do
   build=$work/$type-$option
   args=(-DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING=OFF -DLISTA_INSTALL=OFF)
   [ "$option" = - ] || args+=(-DLISTA_SELF_CHECK="$option")
-  if ! cmake -S "$src" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-    "${args[@]}" >"$build.log" 2>&1 ||
-    ! cmake --build "$build" --target lista >>"$build.log" 2>&1; then
-    cat "$build.log"
-    fail "$type, LISTA_SELF_CHECK $option: the build failed"
-    continue
-  fi
+  configure_and_build "$src" "$build" lista "${args[@]}" ||
+    { fail "$type, LISTA_SELF_CHECK $option: the build failed"; continue; }
   found=$(traces "$build/liblista.a" | sort -u | tr '\n' ' ')
   case $expected in
     no) [ -z "$found" ] || fail "$type, LISTA_SELF_CHECK $option: the self-check is in: $found" ;;
