@@ -6,13 +6,10 @@
 #   tools/analyze.sh
 set -u
 cd "$(dirname "$0")/.." || exit 1
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
-unset MAKEFLAGS MFLAGS MAKELEVEL
 mkdir -p build
 log=build/analyze.log
 if ! scan-build --use-cc=clang --use-c++=clang++ --status-bugs -o build/analyze/reports \
-  cmake --workflow --preset analyze >"$log" 2>&1; then
+  tools/workflow.sh analyze >"$log" 2>&1; then
   grep -E 'error:|warning:|scan-build' "$log" || tail -30 "$log"
   echo "analyze: FAILED (log: $log)"
   exit 1
