@@ -108,7 +108,7 @@ needs_for() {
       # CI also runs make test-platforms.
       [ "$1" = test ] || needs_for platforms ;;
     # Every tool any goal names, for --package.
-    all) for goal in test ci run coverage bench mutants abi platforms; do needs_for $goal; done ;;
+    all) for goal in ci run coverage bench mutants abi; do needs_for "$goal"; done ;;
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;
   esac
 }
@@ -155,12 +155,12 @@ done
 mapfile -t unique < <(printf '%s\n' "${missing[@]}" | sort -u)
 packages=${unique[*]}
 # Installing needs root, or sudo that can run without asking for a password.
+[ "${LISTA_NO_INSTALL:-0}" != 1 ] || install=0
 as_root=()
-if [ "$(id -u)" -ne 0 ]; then
+if [ "$install" -eq 1 ] && [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo -n)
   sudo -n true 2>/dev/null || install=0
 fi
-[ "${LISTA_NO_INSTALL:-0}" != 1 ] || install=0
 if [ "$install" -eq 1 ]; then
   echo "check-deps: installing $packages" >&2
   if "${as_root[@]}" apt-get update -qq &&
