@@ -234,8 +234,9 @@ def main():
     work = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/mutants"))
     src = os.path.join(work, "src-copy")
     log = os.path.join(work, "log.txt")
-    # A fresh build as well as a fresh copy: the copy keeps the files' times, so objects left by
-    # an earlier run's last mutant would look newer than the restored source.
+    # A fresh copy, and with it a fresh build (the preset builds in src-copy/build/mutants): the
+    # copy keeps the files' times, so objects left by an earlier run's last mutant would look
+    # newer than the restored source.
     shutil.rmtree(src, ignore_errors=True)
     os.makedirs(work, exist_ok=True)
     shutil.copytree(ROOT, src, ignore=shutil.ignore_patterns("build*", ".git"))
