@@ -264,7 +264,8 @@ TEST_P(TamanhoDoRegistro, EachRecordIsOneBlockCopiedInAndOutExactly) {
     std::string destino = vazio;
     const int achou = buscaLista(li, chave, &destino[kGuarda]);
     EXPECT_EQ(achou, chave <= 3 ? resultado : 0) << chave;
-    const std::string &meio = achou == 1 ? registros[static_cast<std::size_t>(chave)] : vazio;
+    const std::string &meio =
+        chave <= 3 && resultado == 1 ? registros[static_cast<std::size_t>(chave)] : vazio;
     EXPECT_TRUE(destino.compare(0, kGuarda, vazio, 0, kGuarda) == 0 &&
                 destino.compare(kGuarda, n, meio, 0, n) == 0 &&
                 destino.compare(kGuarda + n, kGuarda, vazio, 0, kGuarda) == 0)
