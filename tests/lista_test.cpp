@@ -370,18 +370,20 @@ TEST(CapacidadeCheia, AfterOneRemovalAFullListAcceptsAgain) {
   std::vector<int> chaves(kCapacidade);
   for (int i = 0; i < kCapacidade; ++i) chaves[static_cast<std::size_t>(i)] = i;
   insereTodas(li.get(), chaves);
-  const Registro extra = registro(50, 7);
-  ASSERT_EQ(insereLista(li.get(), 50, &extra), 0);
+  const int meio = kCapacidade / 2;  // a key in the list, away from both ends
+  const auto em = static_cast<std::size_t>(meio);
+  const Registro extra = registro(meio, 7);
+  ASSERT_EQ(insereLista(li.get(), meio, &extra), 0);
 
   ASSERT_EQ(removeLista(li.get(), 0), 1);  // the first entry: everything moves down
-  ASSERT_EQ(insereLista(li.get(), 50, &extra), 1);
+  ASSERT_EQ(insereLista(li.get(), meio, &extra), 1);
   const std::vector<Entrada> agora = conteudo(li.get());
   ASSERT_EQ(agora.size(), static_cast<std::size_t>(kCapacidade));
   EXPECT_EQ(agora.front(), esperado({{1, 1}}).front());
-  EXPECT_EQ(agora[49], esperado({{50, 7}}).front());
-  EXPECT_EQ(agora[50], esperado({{50, 50}}).front());
+  EXPECT_EQ(agora[em - 1], esperado({{meio, 7}}).front());
+  EXPECT_EQ(agora[em], esperado({{meio, meio}}).front());
   EXPECT_EQ(agora.back(), esperado({{kCapacidade - 1, kCapacidade - 1}}).front());
-  EXPECT_EQ(insereLista(li.get(), 50, &extra), 0);
+  EXPECT_EQ(insereLista(li.get(), meio, &extra), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
