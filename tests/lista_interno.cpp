@@ -42,12 +42,6 @@ void defineQuantidade(Lista *li, int qtd) {
   li->qtd = qtd;
 }
 
-void trocaChaves(Lista *li, int i, int j) {
-  const int chave = li->dados[i].chave;
-  li->dados[i].chave = li->dados[j].chave;
-  li->dados[j].chave = chave;
-}
-
 void defineChave(Lista *li, int i, int chave) {
   li->dados[i].chave = chave;
 }

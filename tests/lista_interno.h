@@ -24,7 +24,6 @@ int quantidade(const Lista *li);
 
 // Ways to break a list, for the tests of its self-check. Indices are entries of the list.
 void defineQuantidade(Lista *li, int qtd);
-void trocaChaves(Lista *li, int i, int j);
 void defineChave(Lista *li, int i, int chave);
 void anulaRegistro(Lista *li, int i);
 // Makes entry i hold the record copy of entry de; the copy entry i held is no longer reached.

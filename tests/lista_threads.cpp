@@ -11,7 +11,6 @@
 
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -100,7 +99,7 @@ class Participacao {
   std::size_t proxima_ = 0;
 };
 
-// The bytes of the large record of key k of thread f.
+// The bytes of the large record of key chave of thread fio.
 void preencheGrande(unsigned char *bytes, int fio, int chave) {
   for (int i = 0; i < kTamanhoGrande; ++i) {
     bytes[i] = static_cast<unsigned char>(i * 7 + fio * 31 + chave);
