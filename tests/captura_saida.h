@@ -114,8 +114,14 @@ std::string capturaSaida(F &&f) {
   return std::string(buffer.data(), static_cast<std::size_t>(escrito));
 #else
   // One file for the whole run: each call writes it from the start and reads back what it wrote.
-  static std::FILE *arquivo = detail::arquivoTemporario();
-  if (arquivo == nullptr) detail::falhaNaCaptura("creating the temporary file");
+  // Unbuffered, so that a read never answers from what the stream kept of an earlier call: the
+  // writes reach the file through the descriptor, behind the stream's back.
+  static std::FILE *arquivo = [] {
+    std::FILE *novo = detail::arquivoTemporario();
+    if (novo == nullptr) detail::falhaNaCaptura("creating the temporary file");
+    if (std::setvbuf(novo, nullptr, _IONBF, 0) != 0) detail::falhaNaCaptura("setvbuf");
+    return novo;
+  }();
   const int saida = detail::descritor(stdout);
   std::fflush(stdout);
   const int salva = detail::duplica(saida);
