@@ -65,7 +65,7 @@ std::size_t tamanhoRegistro(const lista *li) {
 
 // Forces a function inline at every optimisation level where the compiler has the attribute;
 // elsewhere the compiler decides.
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__GNUC__)  // clang too
 #define LISTA_SEMPRE_INLINE inline __attribute__((always_inline))
 #else
 #define LISTA_SEMPRE_INLINE inline
