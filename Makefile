@@ -1,31 +1,37 @@
-# The front door: one short line per target, each calling a workflow preset of CMakePresets.json
-# (through tools/workflow.sh) or a script of tools/; `make help` lists the targets. Each target
-# first checks, with tools/check-deps.sh, the tools it needs and names the Debian package of any
-# that is missing. JOBS sets how many compile and test jobs run at once (default: the CPUs this
-# process may use).
+# The front door: one short target per task, each a workflow preset of CMakePresets.json run by
+# cmake --workflow, or one script of tools/; `make help` lists the targets. Each target first
+# checks, with tools/check-deps.sh, the tools it needs and names the Debian package of any that is
+# missing. JOBS sets how many compile and test jobs run at once (default: the CPUs this process
+# may use); CMake and CTest read it from the environment, as do the builds the tests make.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-export JOBS
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+export CTEST_PARALLEL_LEVEL := $(JOBS)
 SOURCES = $(shell find src tests bench examples -name '*.[ch]' -o -name '*.cpp' 2>/dev/null)
 FUZZ_SECONDS ?= 60
 ALLOCATOR ?=
 BENCH_OUT ?= build/bench/results
+TEST_START := $(shell date +%s)
 
-# The parts of make test, in tools/test-parts.txt: "target goal description" a line.
-TEST_PARTS = $(shell sed -n 's/^\([a-z][^ ]*\) .*/\1/p' tools/test-parts.txt)
-
-# The builds run make themselves through cmake; this make's flags and jobserver stay out of them,
-# so that make -jN hands on no jobserver they cannot use (make always exports MAKELEVEL; the
-# scripts that build, such as tools/workflow.sh, unset it).
+# The builds run make themselves through cmake: this make's flags and jobserver stay out of them,
+# and so does MAKELEVEL (which make always exports), so that their make prints no directories.
 unexport MAKEFLAGS MFLAGS
+CMAKE = env -u MAKELEVEL cmake
+include tools/parts.mk
+
+# The parts of make test, in the order they run; make test stops at the first that fails. A part
+# is a target below with its description in about_PART and, when it runs tests, the test presets
+# whose JUnit files the verdict reads in tested_PART.
+TEST_PARTS = deps shellcheck format-check cppcheck tidy analyze test-standards test-sanitize \
+  test-tsan test-fuzz test-gcc test-shared test-clang
 
 .PHONY: help run test $(TEST_PARTS) format test-platforms fuzz coverage bench mutants \
   abi-baseline dist clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"
-	@echo "make test       each of these parts, then one line with the verdict and what it skipped:"
-	@sed -n 's/^\([a-z][^ ]*\) *[^ ]* *\(.*\)/  \1\t\2/p' tools/test-parts.txt | expand -t 18
+	@echo "make test       each of these parts, then its verdict: the tests skipped, by reason"
+	@printf '  %-15s %s\n' $(foreach part,$(TEST_PARTS),'$(part)' '$(about_$(part))')
 	@echo "make test-platforms  the tests on i686, aarch64, s390x Linux (qemu-user) and Windows"
 	@echo "                (wine), static and shared: PLATFORMS=\"s390x windows-shared\" picks some"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
@@ -42,55 +48,94 @@ help:
 	@echo "make test installs missing Debian packages when it may, unless LISTA_NO_INSTALL=1."
 
 run:
-	@tools/check-deps.sh run && tools/workflow.sh --quiet release && build/release/lista_demo
+	@tools/check-deps.sh run
+	@mkdir -p build
+	@$(CMAKE) --workflow --preset release >build/release.log 2>&1 || \
+	  { cat build/release.log; echo "run: the release build FAILED"; exit 1; }
+	@build/release/lista_demo
 
-# The parts in order, stopping at the first that fails (tools/run-parts.sh).
-test:
-	@tools/run-parts.sh "make test" "$(MAKE)"
+# The verdict, once every part has passed: the tests the parts skipped, one line per reason.
+test: $(TEST_PARTS)
+	@tools/test-results.py verdict "make test" $(TEST_START) \
+	  $(foreach part,$(TEST_PARTS),$(part)=$(tested_$(part)))
 
+about_deps = the tools make test needs, installed when it may (tools/check-deps.sh)
 deps:
 	@tools/check-deps.sh --install test
 
+about_shellcheck = every shell script is shellcheck clean
 shellcheck:
-	@tools/check-deps.sh shellcheck && tools/shellcheck.sh
+	@tools/check-deps.sh shellcheck
+	@tools/shellcheck.sh
 
+about_format-check = every C and C++ file matches .clang-format
 format-check:
-	@tools/check-deps.sh format && clang-format --dry-run --Werror $(SOURCES) && \
-	  echo "format: every file matches .clang-format"
+	@tools/check-deps.sh format
+	@clang-format --dry-run --Werror $(SOURCES)
+	@echo "format: every file matches .clang-format"
 
 format:
 	@tools/check-deps.sh format && clang-format -i $(SOURCES)
 
+about_cppcheck = cppcheck finds nothing
 cppcheck:
-	@tools/check-deps.sh cppcheck && tools/cppcheck.sh
+	@tools/check-deps.sh cppcheck
+	@tools/cppcheck.sh
 
+about_tidy = clang-tidy, with the checks of .clang-tidy, finds nothing
 tidy:
-	@tools/check-deps.sh tidy && tools/tidy.sh
+	@tools/check-deps.sh tidy
+	@tools/tidy.sh
 
+about_analyze = the clang static analyzer (scan-build) finds nothing
 analyze:
-	@tools/check-deps.sh analyze && tools/analyze.sh
+	@tools/check-deps.sh analyze
+	@env -u MAKELEVEL tools/analyze.sh
 
+about_test-standards = g++ C++20 and clang++ C++17 builds, warnings as errors
 test-standards:
-	@tools/check-deps.sh standards && tools/workflow.sh gcc-cxx20 clang-cxx17
+	@tools/check-deps.sh standards
+	@$(CMAKE) --workflow --preset gcc-cxx20
+	@$(CMAKE) --workflow --preset clang-cxx17
 
+about_test-sanitize = the tests under clang++ with AddressSanitizer and UBSan
+tested_test-sanitize = clang-sanitize
 test-sanitize:
-	@tools/check-deps.sh sanitize && tools/workflow.sh clang-sanitize
+	@tools/check-deps.sh sanitize
+	$(call tested_workflow,clang-sanitize)
 
+about_test-tsan = threads with lists of their own, under ThreadSanitizer
+tested_test-tsan = clang-tsan
 test-tsan:
-	@tools/check-deps.sh tsan && tools/workflow.sh clang-tsan
+	@tools/check-deps.sh tsan
+	$(call tested_workflow,clang-tsan)
 
-# Without libFuzzer the part is skipped, and make test's verdict says so.
+# Without libFuzzer the part is skipped: check-deps writes why into build/test-fuzz.skipped, which
+# the verdict reads. The check runs as make expands the recipe, before its first line.
+about_test-fuzz = the fuzz corpus and a short fuzzing run (skipped without libFuzzer)
+tested_test-fuzz = fuzz
 test-fuzz:
-	@if tools/check-deps.sh --optional fuzz; then tools/workflow.sh fuzz; fi
+	$(if $(shell mkdir -p build && rm -f build/test-fuzz.skipped && \
+	  LISTA_SKIPPED=build/test-fuzz.skipped tools/check-deps.sh --optional fuzz >&2 && echo 1), \
+	  $(call tested_workflow,fuzz),@true)
 
+about_test-gcc = the tests under g++, the demonstration under valgrind, the package tests
+tested_test-gcc = gcc
 test-gcc:
-	@tools/check-deps.sh gcc && tools/workflow.sh gcc
+	@tools/check-deps.sh gcc
+	$(call tested_workflow,gcc)
 
+about_test-shared = the shared library: its exports, its ABI against abi/, the tests
+tested_test-shared = gcc-shared
 test-shared:
-	@tools/check-deps.sh shared && tools/workflow.sh gcc-shared
+	@tools/check-deps.sh shared
+	$(call tested_workflow,gcc-shared)
 
+about_test-clang = the tests under clang++ as CC=clang CXX=clang++ builds by default
+tested_test-clang = clang
 test-clang:
-	@tools/check-deps.sh clang && tools/workflow.sh clang
+	@tools/check-deps.sh clang
+	$(call tested_workflow,clang)
 
 test-platforms:
 	@tools/check-deps.sh platforms && tools/test-platforms.sh $(PLATFORMS)
@@ -98,16 +143,17 @@ test-platforms:
 # New inputs are kept in build/fuzz/tests/fuzz-work; an input that finds a fault is written as
 # crash-*: copy it into tests/fuzz/corpus to keep it as a test.
 fuzz:
-	@tools/check-deps.sh fuzz && tools/workflow.sh fuzz && build/fuzz/tests/lista_fuzz \
+	@tools/check-deps.sh fuzz && $(CMAKE) --workflow --preset fuzz && build/fuzz/tests/lista_fuzz \
 	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/tests/fuzz-work tests/fuzz/corpus
 
 coverage:
-	@tools/check-deps.sh coverage && tools/coverage.sh
+	@tools/check-deps.sh coverage && env -u MAKELEVEL tools/coverage.sh
 
 # The release build's timings and once more built -O2 (docs/performance.md): figures and plots
 # go to BENCH_OUT, BENCH_ARGS to the timing program, e.g. BENCH_ARGS=--only=search.
 bench:
-	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && tools/workflow.sh bench bench-o2 && \
+	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && $(CMAKE) --workflow --preset bench && \
+	  $(CMAKE) --workflow --preset bench-o2 && \
 	  O2_BUILD=build/bench-o2 bench/run.sh build/bench '$(ALLOCATOR)' '$(BENCH_OUT)' $(BENCH_ARGS)
 
 mutants:

@@ -21,7 +21,9 @@ esac
 for part in $deps; do tools/check-deps.sh "$part" || exit 1; done
 build=build/$preset
 
-tools/workflow.sh --quiet "$preset" || { echo "abi-baseline: the build failed"; exit 1; }
+mkdir -p build
+cmake --workflow --preset "$preset" >"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "abi-baseline: the build failed"; exit 1; }
 
 lib=$(find "$build" -maxdepth 1 -name 'liblista.so.*.*.*' -type f | head -1)
 soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')

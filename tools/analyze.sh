@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.." || exit 1
 mkdir -p build
 log=build/analyze.log
 if ! scan-build --use-cc=clang --use-c++=clang++ --status-bugs -o build/analyze/reports \
-  tools/workflow.sh analyze >"$log" 2>&1; then
+  cmake --workflow --preset analyze >"$log" 2>&1; then
   grep -E 'error:|warning:|scan-build' "$log" || tail -30 "$log"
   echo "analyze: FAILED (log: $log)"
   exit 1

@@ -97,16 +97,12 @@ needs_for() {
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config" "${demo[@]}") ;;
     platforms) needs+=("${build[@]}" "${platforms[@]}" "${manual[@]}" "${binutils[@]}") ;;
-    # Everything make test runs but its optional parts, which check for themselves: the goals
-    # of tools/test-parts.txt, with CI also those marked optional.
-    test | ci) local part goal _
-      while read -r part goal _; do
-        case $part$goal in "#"* | "" | *-) continue ;; esac
-        case $goal in *"?") [ "$1" = ci ] || continue; goal=${goal%"?"} ;; esac
-        needs_for "$goal"
-      done <"$(dirname "$0")/test-parts.txt"
-      # CI also runs make test-platforms.
-      [ "$1" = test ] || needs_for platforms ;;
+    # Everything the parts of make test (the Makefile's TEST_PARTS) need but its optional fuzz
+    # part, which checks for itself; CI also that part's and make test-platforms' tools.
+    test | ci) needs+=("python3 python3") # tools/test-results.py reads the parts' results
+      for goal in shellcheck format cppcheck tidy analyze standards sanitize tsan gcc shared clang
+      do needs_for "$goal"; done
+      [ "$1" = test ] || { needs_for fuzz; needs_for platforms; } ;;
     # Every tool any goal names, for --package.
     all) for goal in ci run coverage bench mutants abi; do needs_for "$goal"; done ;;
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;

@@ -10,7 +10,7 @@ set -u -o pipefail
 cd "$(dirname "$0")/.." || exit 1
 build=build/coverage
 rm -rf "$build/profiles"
-tools/workflow.sh coverage || exit 1
+cmake --workflow --preset coverage || exit 1
 llvm-profdata merge -sparse -o "$build/all.profdata" "$build"/profiles/*.profraw || exit 1
 llvm-cov report -instr-profile="$build/all.profdata" "$build/tests/lista_tests" \
   -object="$build/lista_demo" -object="$build/tests/lista_demo_alloc_fail" \
