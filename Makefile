@@ -36,7 +36,7 @@ help:
 	@echo "                (wine), static and shared: PLATFORMS=\"s390x windows-shared\" picks some"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
-	@echo "make bench      the list against the standard containers and its floor: time, plots, heap,"
+	@echo "make bench      the list against its peers, its own builds and its floor: time, plots, heap,"
 	@echo "                instructions (ALLOCATOR=jemalloc|tcmalloc preloads another malloc)"
 	@echo "make mutants    break the container on purpose and check that the tests fail"
 	@echo "make abi-baseline  regenerate abi/ARCH/liblista.so.N.abi after a deliberate ABI change"
@@ -153,8 +153,7 @@ coverage:
 # go to BENCH_OUT, BENCH_ARGS to the timing program, e.g. BENCH_ARGS=--only=search.
 bench:
 	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && $(CMAKE) --workflow --preset bench && \
-	  $(CMAKE) --workflow --preset bench-o2 && \
-	  O2_BUILD=build/bench-o2 bench/run.sh build/bench '$(ALLOCATOR)' '$(BENCH_OUT)' $(BENCH_ARGS)
+	  bench/run.sh build/bench '$(ALLOCATOR)' '$(BENCH_OUT)' $(BENCH_ARGS)
 
 mutants:
 	@tools/check-deps.sh mutants && tools/mutants.py build/mutants

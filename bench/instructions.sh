@@ -3,9 +3,10 @@
 # is doing. Run with the allocator to preload (or nothing) in LD_PRELOAD and a bare environment, so
 # that the counts do not move with the caller's environment.
 #   instructions.sh BUILD_DIR LIST_BLOCK_BYTES
-# 1. The measured operations alone: lista_bench --count runs one workload over every key set with
-#    collection on only around the operations; the table gives instructions per operation for the
-#    list, the multimap and the floor.
+# 1. The measured operations alone: lista_bench --count runs one workload over the repeating key
+#    sets with collection on only around the operations; the table gives instructions per
+#    operation for the list, the multimap and the floor, at 4 and 16 records and at the list's
+#    capacity (lista_memoria --capacity).
 # 2. The demonstration as a whole process, split into what runs outside main (the dynamic loader,
 #    the C library's start-up and exit), printf with what it calls, the list's functions' own
 #    instructions, and the rest of main; beside it a C program that writes the same lines as
@@ -29,14 +30,18 @@ collected() {
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$1"
 }
 
+if ! capacity=$("$build/bench/lista_memoria" --capacity); then
+  echo "instructions: the list's capacity could not be measured" >&2
+  exit 1
+fi
 status=0
 echo
 echo "Instructions per operation on a record, the measured operations only (callgrind):"
-printf '  %-8s %-14s %10s %10s %10s\n' workload container n=4 n=16 n=100
-for workload in mixed search; do
+printf '  %-8s %-14s %10s %10s %10s\n' workload container n=4 n=16 "n=$capacity"
+for workload in mixed steady search; do
   for container in list multimap floor; do
     row=""
-    for n in 4 16 100; do
+    for n in 4 16 "$capacity"; do
       name=$workload/$container/$n
       if ! ops=$(run --collect-atstart=no --instr-atstart=no --callgrind-out-file=/dev/null \
         "$build/bench/lista_bench" --list-block="$block" --count="$name" 2>"$work/log"); then

@@ -11,6 +11,8 @@
 //   lista_memoria [--allocator=NAME]   the table; NAME (default glibc) says which header to add
 //   lista_memoria --list-block         prints only the size of criaLista's one request, the
 //                                      list block that the benchmarks' floor allocates
+//   lista_memoria --capacity           prints only the list's capacity: the records a list takes
+//                                      before insereLista refuses one
 // The exit status is 1 when a count is zero, or when criaLista does not make exactly one request.
 
 #include <malloc.h>
@@ -81,6 +83,17 @@ std::size_t tamanhoDoBloco() {
   return bytes;
 }
 
+// The records a list takes before insereLista refuses one; every size here follows it.
+int capacidade() {
+  Lista *li = criaLista(static_cast<int>(sizeof(aluno)));
+  if (li == nullptr) return 0;
+  const aluno a{};
+  int n = 0;
+  while (n < (1 << 20) && insereLista(li, n, &a) == 1) ++n;
+  liberaLista(li);
+  return n;
+}
+
 Contagem daLista(int n) {
   Contagem c;
   c.conta(tamanhoDoBloco());
@@ -104,10 +117,10 @@ Contagem doMultimap(int n) {
   return g_contagem;
 }
 
-Contagem doVetor(int n) {
+Contagem doVetor(int n, int reserva) {
   g_contagem = {};
   std::vector<std::pair<int, aluno>, Contador<std::pair<int, aluno>>> v;
-  v.reserve(100);
+  v.reserve(static_cast<std::size_t>(reserva));
   for (int i = 0; i < n; ++i) v.emplace_back(i, aluno{i, "aluno", 7, 8, 9});
   return g_contagem;
 }
@@ -132,10 +145,19 @@ int main(int argc, char **argv) {
       std::printf("%zu\n", bytes);
       return 0;
     }
+    if (std::strcmp(argv[i], "--capacity") == 0) {
+      const int n = capacidade();
+      if (n == 0) {
+        std::fprintf(stderr, "lista_memoria: no list could be made\n");
+        return 1;
+      }
+      std::printf("%d\n", n);
+      return 0;
+    }
     if (std::strncmp(argv[i], "--allocator=", 12) == 0) {
       alocador = argv[i] + 12;
     } else {
-      std::fprintf(stderr, "usage: lista_memoria [--allocator=NAME] | --list-block\n");
+      std::fprintf(stderr, "usage: lista_memoria [--allocator=NAME] | --list-block | --capacity\n");
       return 2;
     }
   }
@@ -146,10 +168,15 @@ int main(int argc, char **argv) {
       sizeof(aluno), alocador.c_str(), g_cabecalho);
   std::printf("%6s  %-20s  %-20s  %-20s\n", "n", "list", "std::multimap", "sorted vector");
   int status = 0;
-  for (int n : {4, 16, 100}) {
+  const int maximo = capacidade();
+  if (maximo < 16) {
+    std::fprintf(stderr, "lista_memoria: the list's capacity (%d) is below 16\n", maximo);
+    return 1;
+  }
+  for (int n : {4, 16, maximo}) {
     const Contagem l = daLista(n);
     const Contagem m = doMultimap(n);
-    const Contagem v = doVetor(n);
+    const Contagem v = doVetor(n, maximo);
     std::printf("%6d  %-20s  %-20s  %-20s\n", n, coluna(l).c_str(), coluna(m).c_str(),
                 coluna(v).c_str());
     if (l.blocos == 0 || m.blocos == 0 || v.blocos == 0 || l.bytes == 0) status = 1;

@@ -1,42 +1,50 @@
 #!/usr/bin/env bash
-# Draws the timings of one run of lista_bench as SVG plots with gnuplot: one plot per workload,
-# the time per operation against the number of records, one line per container with its
-# interquartile range as error bars, the floor dashed.
-#   bench/plot.sh DATA_FILE TITLE PREFIX
-# DATA_FILE is what lista_bench --data= wrote; the plots are PREFIX-WORKLOAD.svg. Exits 1 when
-# gnuplot fails or the data has no figures.
+# Draws the comparisons of one run of lista_bench as SVG plots with gnuplot: for each key regime
+# and workload, the list's time over each peer's (std::multimap, the sorted vector, boost's
+# flat_multimap, absl's btree_multimap) against the number of records, each the median of the
+# ratios within passes with their interquartile range as error bars, and a line at 1: below it
+# the list is faster.
+#   bench/plot.sh DATA_FILE ABOUT PREFIX
+# DATA_FILE is what lista_bench --data= wrote; ABOUT (the flags, the allocator, the commit) goes
+# into every title with the number of passes the data file states; the plots are
+# PREFIX-WORKLOAD-REGIME.svg. The sizes on the x axis are those of the data. Exits 1 when gnuplot
+# fails or the data has no ratios.
 set -u
-data=$1 title=$2 prefix=$3
-workloads=$(awk '!/^#/ { print $1 }' "$data" | uniq)
-[ -n "$workloads" ] || { echo "plot: no figures in $data" >&2; exit 1; }
+data=$1 about=$2 prefix=$3
+passes=$(sed -n 's/^# passes //p' "$data")
+pairs=$(awk '$1 == "ratio" && $4 ~ /^list\// { print $2, $3 }' "$data" | sort -u)
+[ -n "$pairs" ] || { echo "plot: no ratios in $data" >&2; exit 1; }
+sizes=$(awk '$1 == "ratio" { print $5 }' "$data" | sort -n -u)
+xtics=$(echo "$sizes" | paste -sd, -)
+xmax=$(echo "$sizes" | tail -1)
 status=0
-for w in $workloads; do
-  plots=""
-  for c in list multimap vector floor; do
-    grep -q "^$w $c " "$data" || continue
-    case $c in
-      list) style="lw 2 lc rgb '#c0392b' pt 7" label=list ;;
-      multimap) style="lw 2 lc rgb '#2471a3' pt 5" label=std::multimap ;;
-      vector) style="lw 2 lc rgb '#1e8449' pt 9" label="sorted vector" ;;
-      floor) style="lw 2 dt 2 lc rgb '#555555' pt 1" label=floor
-        [ "$w" = search ] && label="floor (copy-out of the record only)" ;;
+while read -r regime workload; do
+  plots="1 with lines lw 1 dt 2 lc rgb '#555555' notitle"
+  for peer in multimap vector flat btree; do
+    grep -q "^ratio $regime $workload list/$peer " "$data" || continue
+    case $peer in
+      multimap) style="lw 2 lc rgb '#2471a3' pt 5" label="list / std::multimap" ;;
+      vector) style="lw 2 lc rgb '#1e8449' pt 9" label="list / sorted vector" ;;
+      flat) style="lw 2 lc rgb '#b9770e' pt 11" label="list / boost flat\\\\_multimap" ;;
+      btree) style="lw 2 lc rgb '#7d3c98' pt 13" label="list / absl btree\\\\_multimap" ;;
     esac
-    plots="${plots:+$plots, }'< grep \"^$w $c \" $data' using 3:4:5:6 with yerrorlines $style"
-    plots="$plots title '$label'"
+    plots="$plots, '< grep \"^ratio $regime $workload list/$peer \" $data' using 5:6:7:8"
+    plots="$plots with yerrorlines $style title '$label'"
   done
   gnuplot <<GNUPLOT || status=1
-set terminal svg size 720,450 dynamic font 'sans,13' background rgb 'white'
-set output '$prefix-$w.svg'
-set title '$w: $title'
+set terminal svg size 760,480 dynamic font 'sans,12' background rgb 'white'
+set output '$prefix-$workload-$regime.svg'
+set title "$workload, $regime keys: list / peer, median and interquartile range within\
+ passes\n$about, $passes passes"
 set xlabel 'records in the container (n)'
-set ylabel 'ns per operation on a record'
+set ylabel 'list time / peer time'
 set logscale x 2
-set xtics (4, 8, 16, 32, 64, 100)
-set xrange [3.5:115]
+set xtics ($xtics)
+set xrange [3.5:$xmax * 1.15]
 set yrange [0:*]
 set grid ytics lc rgb '#dddddd'
 set key top left
 plot $plots
 GNUPLOT
-done
+done <<<"$pairs"
 exit "$status"

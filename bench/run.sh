@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of make bench from a build directory and writes what they print, with the
-# machine, date, compiler and commit, to OUT_DIR/results-NAME.txt, the timings' figures to
-# OUT_DIR/data-NAME.txt and their plots to OUT_DIR/NAME-WORKLOAD.svg. NAME is glibc for an empty
-# ALLOCATOR, else the allocator's name (see allocators.sh), which is preloaded for every part: the
-# timings with rotating keys, the same with one fixed key set, the heap per container and the
-# instruction counts. Every part runs even if one before it failed; the exit status is 1 if any
-# failed or printed a figure that is missing, zero or not a number.
-# With O2_BUILD set to a build of the benchmarks at -O2, their timings follow, to show what -O3
-# gains.
-#   [O2_BUILD=DIR] bench/run.sh BUILD_DIR ALLOCATOR OUT_DIR [lista_bench arguments...]
+# machine, date, load, compiler and commit, to OUT_DIR/results-NAME.txt, every figure of the
+# timings to OUT_DIR/data-NAME.txt, their tables for docs/performance.md to
+# OUT_DIR/summary-NAME.md and their plots to OUT_DIR/NAME-WORKLOAD-REGIME.svg. NAME is glibc for an
+# empty ALLOCATOR, else the allocator's name (see allocators.sh), which is preloaded for every
+# part: the timings in both key regimes, the same with one fixed key set, the heap per container
+# and the instruction counts. When OUT_DIR is docs/bench, the summary also replaces the section of
+# docs/performance.md between the lines "<!-- make bench: NAME begin -->" and "<!-- make bench:
+# NAME end -->". Every part runs even if one before it failed; the exit status is 1 if any failed
+# or printed a figure that is missing, zero or not a number.
+#   bench/run.sh BUILD_DIR ALLOCATOR OUT_DIR [lista_bench arguments...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/allocators.sh
@@ -29,9 +30,9 @@ if [ -n "$allocator" ]; then
     *) name=$(basename "$library" | sed 's/\.so.*//') ;;
   esac
 fi
-results=$out/results-$name.txt data=$out/data-$name.txt
+results=$out/results-$name.txt data=$out/data-$name.txt summary=$out/summary-$name.md
 # A run that fails before it writes its data must not leave the last run's data to be plotted.
-rm -f "$data"
+rm -f "$data" "$summary" "$out/$name"-*.svg
 
 cache_value() {
   sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
@@ -50,13 +51,17 @@ benchmarks() {
     return 1
   fi
   commit=$(git -C "$here/.." rev-parse --short HEAD 2>/dev/null || echo unknown)
-  [ -n "$(git -C "$here/.." status --porcelain --untracked-files=no 2>/dev/null)" ] && commit="$commit, with changes"
+  [ -n "$(git -C "$here/.." status --porcelain --untracked-files=no 2>/dev/null)" ] &&
+    commit="$commit, with changes"
   cxx=$(cache_value CMAKE_CXX_COMPILER)
   echo "make bench, $(date -u '+%Y-%m-%d %H:%M UTC')"
   echo "Machine: $(uname -srm), $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)," \
     "$(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "Compiler: $("$cxx" --version | head -1), $(cache_value CMAKE_BUILD_TYPE):" \
     "$(cache_value CMAKE_CXX_FLAGS_RELEASE)"
+  # The about line of the plots' titles.
+  echo "$(basename "$cxx") $(cache_value CMAKE_CXX_FLAGS_RELEASE), $name, commit $commit" \
+    >"$out/.about-$name"
   echo "Commit: $commit"
   if [ -n "$library" ]; then
     echo "Allocator: $library, preloaded (package version $(package_version))"
@@ -67,21 +72,18 @@ benchmarks() {
   echo
   export LD_PRELOAD=$library
   [ -n "$library" ] || unset LD_PRELOAD
-  "$build/bench/lista_bench" --list-block="$block" --allocator="$name" --data="$data" "$@" ||
-    status=1
+  "$build/bench/lista_bench" --list-block="$block" --allocator="$name" --data="$data" \
+    --summary="$summary" "$@" || status=1
   echo
-  echo "The same with one fixed key set replayed, fewer passes:"
+  echo "The same with one fixed key set replayed (the best case of a branch predictor), fewer"
+  echo "passes:"
   "$build/bench/lista_bench" --list-block="$block" --fixed-keys "$@" --processes=3 --runs=5 ||
     status=1
-  if [ -n "${O2_BUILD:-}" ]; then
-    echo
-    echo "The same built -O2 ($O2_BUILD), fewer passes:"
-    "$O2_BUILD/bench/lista_bench" --list-block="$block" --allocator="$name" "$@" --runs=5 ||
-      status=1
-  fi
   echo
   "$build/bench/lista_memoria" --allocator="$name" || status=1
   "$here/instructions.sh" "$build" "$block" || status=1
+  echo
+  echo "make bench took $SECONDS s for $name"
   return "$status"
 }
 
@@ -89,11 +91,37 @@ status=0
 benchmarks "$@" 2>&1 | tee "$results"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 if [ -s "$data" ]; then
-  "$here/plot.sh" "$data" "$name, time per operation, median and interquartile range" \
-    "$out/$name" || status=1
+  "$here/plot.sh" "$data" "$(cat "$out/.about-$name")" "$out/$name" || status=1
 else
   echo "bench: no timings to plot" >&2
   status=1
+fi
+rm -f "$out/.about-$name"
+
+# The section of docs/performance.md for this allocator: the run's header, then its tables.
+doc=$here/../docs/performance.md
+if [ -s "$summary" ]; then
+  {
+    echo "From [results-$name.txt](bench/results-$name.txt) and" \
+      "[data-$name.txt](bench/data-$name.txt):"
+    echo
+    sed -n '/^make bench, /,/^List block:/{s/^/    /;p}' "$results"
+    echo
+    cat "$summary"
+  } >"$summary.new" && mv "$summary.new" "$summary"
+  if [ "$(cd "$out" && pwd -P)" = "$(cd "$here/../docs/bench" 2>/dev/null && pwd -P)" ]; then
+    begin="<!-- make bench: $name begin -->" end="<!-- make bench: $name end -->"
+    if grep -qxF "$begin" "$doc" && grep -qxF "$end" "$doc"; then
+      awk -v begin="$begin" -v end="$end" -v summary="$summary" '
+        $0 == begin { print; while ((getline line < summary) > 0) print line; skip = 1; next }
+        $0 == end { skip = 0 }
+        !skip' "$doc" >"$doc.new" && mv "$doc.new" "$doc"
+      echo "bench: the $name section of docs/performance.md rewritten from this run"
+    else
+      echo "bench: docs/performance.md has no lines '$begin' and '$end'" >&2
+      status=1
+    fi
+  fi
 fi
 echo "bench: figures in $results, plots in $out/$name-*.svg"
 if [ "$status" -ne 0 ]; then

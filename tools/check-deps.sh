@@ -31,7 +31,10 @@ done
 # installed (--install generates it from the package's sources with localedef).
 build=("cmake cmake" "make make")
 gtest=("/usr/include/gtest/gtest.h libgtest-dev")
-gbench=("/usr/include/benchmark/benchmark.h libbenchmark-dev")
+# The benchmarks' library and the peers they measure the list against (headers only).
+gbench=("/usr/include/benchmark/benchmark.h libbenchmark-dev"
+  "/usr/include/boost/container/flat_map.hpp libboost-dev"
+  "/usr/include/absl/container/btree_map.h libabsl-dev")
 # The benchmarks' collection toggles for callgrind.
 callgrind=("/usr/include/valgrind/callgrind.h valgrind")
 gxx=("g++ g++")
