@@ -10,6 +10,13 @@ set -eu -o pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/dist} revision=${2:-HEAD}
 
+# A tree unpacked from the tarball inside another project's work tree is no checkout of its own:
+# git would answer for the outer repository.
+top=$(git rev-parse --show-toplevel 2>/dev/null) || top=""
+if [ "$top" != "$(pwd -P)" ]; then
+  echo "dist: $(pwd) is not a git checkout of its own: the tarball is made from a commit" >&2
+  exit 1
+fi
 commit=$(git rev-parse --verify --quiet "$revision^{commit}") ||
   { echo "dist: $revision is not a commit of $(pwd)" >&2; exit 1; }
 version=$(git show "$commit:CMakeLists.txt" |
