@@ -1,32 +1,87 @@
 #!/usr/bin/env bash
-# Makes the release tarball twice from the source tree's last commit and checks that both are the
-# same bytes, that the checksum file verifies it, and that it holds exactly the committed files
-# under lista-VERSION/; then unpacks it, and configures, builds and tests the unpacked tree as a
-# distribution's build would, with only cmake, the compilers and GoogleTest (the other tools
-# hidden from PATH and from CMake's search of the system folders).
+# Checks the release tarball of the source tree's last commit: made by tools/dist.sh from clones
+# of the tree under different git settings of the maker, umasks and a GZIP variable, it is the
+# same bytes every time, and so is a tarball made from the tree itself; the checksum file
+# verifies it in a folder that holds only the two; it holds exactly the committed files, each
+# with its committed bytes (no CR the commit does not have) and mode, under lista-VERSION/, with
+# the commit's time and no name or time in the gzip header. The unpacked tree is then
+# configured and built as a distribution's build would, with only cmake, the compilers and
+# GoogleTest (the other tools hidden from PATH and from CMake's search of the system folders),
+# and its unit tests run; unpacked alone or inside another git work tree, its own copy of this
+# test skips, and its tools/dist.sh refuses with a line that says why.
 #   check_dist.sh SOURCE_DIR C_COMPILER CXX_COMPILER VERSION GTEST_CONFIG_DIR
-# Skipped when SOURCE_DIR is not a git checkout (a tree unpacked from the tarball, say).
+# Skipped when SOURCE_DIR is not the top of a git work tree (a tree unpacked from the tarball).
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
 src=$1 cc=$2 cxx=$3 version=$4 gtest_dir=${5:-}
 name=lista-$version
 
 command -v git >/dev/null || skip "git is not installed (Debian package git)"
-git -C "$src" rev-parse --verify --quiet HEAD >/dev/null 2>&1 ||
-  skip "$src is not a git checkout: the tarball is made from a commit"
+top=$(git -C "$src" rev-parse --show-toplevel 2>/dev/null) || top=""
+[ -n "$top" ] && [ "$top" = "$(cd "$src" && pwd -P)" ] ||
+  skip "$src is not a git checkout of its own: the tarball is made from a commit"
+commit=$(git -C "$src" rev-parse --verify HEAD) || die "$src has no commit"
 
-for copy in first second; do
-  "$src/tools/dist.sh" "$work/$copy" >"$work/$copy.log" 2>&1 ||
-    { cat "$work/$copy.log"; die "tools/dist.sh failed"; }
-  [ -f "$work/$copy/$name.tar.gz" ] ||
-    die "tools/dist.sh wrote no $name.tar.gz: $(ls "$work/$copy")"
+# The maker's settings the tarball must not depend on: what they are | the umask | the maker's
+# git settings (KEY=VALUE;..., in the user's git configuration, or info/attributes=LINE in the
+# clone's) | the environment (NAME=VALUE).
+crlf_attributes=$work/crlf.gitattributes
+echo '* text eol=crlf' >"$crlf_attributes"
+makers=(
+  "git's defaults|022||"
+  "core.autocrlf=true|022|core.autocrlf=true|"
+  "core.autocrlf=input, core.eol=crlf|022|core.autocrlf=input;core.eol=crlf|"
+  "a user's attributes file that asks for CRLF|022|core.attributesFile=$crlf_attributes|"
+  "the clone's info/attributes asking for CRLF|022|info/attributes=* text eol=crlf|"
+  "tar.umask=user under umask 077|077|tar.umask=user|"
+  "GZIP=--rsyncable in the environment|022||GZIP=--rsyncable"
+)
+make_tarball() { # make_tarball TREE OUT_DIR UMASK ENV...: runs TREE's dist.sh, its log in OUT.log
+  local tree=$1 out=$2 mask=$3
+  shift 3
+  (umask "$mask" && env "$@" "$tree/tools/dist.sh" "$out") >"$out.log" 2>&1 &&
+    [ -f "$out/$name.tar.gz" ] || { cat "$out.log"; return 1; }
+}
+make_tarball "$src" "$work/tree" 022 || die "tools/dist.sh failed in $src"
+tarball=$work/tree/$name.tar.gz
+for entry in "${makers[@]}"; do
+  IFS='|' read -r what mask settings environment <<<"$entry"
+  clone=$work/clone config=$work/gitconfig
+  rm -rf "$clone" "$work/made" "$config"
+  touch "$config"
+  git clone -q --shared --no-checkout "$src" "$clone" &&
+    git -C "$clone" checkout -q --detach "$commit" || die "cannot clone $src"
+  # The clone runs this tree's tools/dist.sh, which may be newer than its commit.
+  cp "$src/tools/dist.sh" "$clone/tools/dist.sh"
+  IFS=';' read -r -a settings <<<"$settings"
+  for setting in "${settings[@]}"; do
+    case $setting in
+      info/attributes=*)
+        file=$(git -C "$clone" rev-parse --path-format=absolute --git-path info/attributes)
+        mkdir -p "${file%/*}" && echo "${setting#*=}" >"$file" ;;
+      *) git config --file "$config" "${setting%%=*}" "${setting#*=}" ;;
+    esac
+  done
+  read -r -a environment <<<"$environment"
+  if ! make_tarball "$clone" "$work/made" "$mask" GIT_CONFIG_GLOBAL="$config" \
+    "${environment[@]}"; then
+    fail "$what: tools/dist.sh failed"
+  elif ! cmp -s "$tarball" "$work/made/$name.tar.gz"; then
+    fail "$what: the tarball differs from the one made in $src"
+  else
+    echo "$what: the same bytes"
+  fi
 done
-cmp "$work/first/$name.tar.gz" "$work/second/$name.tar.gz" ||
-  fail "two tarballs of one commit differ"
-(cd "$work/first" && sha256sum --quiet -c "$name.tar.gz.sha256") ||
-  fail "$name.tar.gz.sha256 does not verify the tarball"
 
-tarball=$work/first/$name.tar.gz
+# The checksum file names the tarball alone, and verifies it beside it wherever the two go.
+mkdir "$work/download"
+mv "$tarball" "$tarball.sha256" "$work/download/"
+tarball=$work/download/$name.tar.gz
+grep -Eqx "[0-9a-f]{64}  $name\.tar\.gz" "$tarball.sha256" ||
+  fail "$name.tar.gz.sha256 is not one line naming $name.tar.gz: $(head -2 "$tarball.sha256")"
+(cd "$work/download" && sha256sum --quiet -c "$name.tar.gz.sha256") ||
+  fail "$name.tar.gz.sha256 does not verify the tarball beside it"
+
 # Nothing of the moment it was made: no name and no time in the gzip header (its flags, byte 3,
 # without FNAME; its MTIME, bytes 4 to 7, zero), and the commit's time on every entry.
 read -r -a header <<<"$(od -An -tx1 -N8 "$tarball")"
@@ -39,15 +94,60 @@ TZ=UTC tar --full-time -tvzf "$tarball" | awk '{ print $4 " " $5 }' | sort -u >"
 [ "$(cat "$work/times")" = "$committed" ] ||
   fail "the entries' times are not the commit's ($committed):" \
     "$(head -3 "$work/times" | tr '\n' ' ')"
-tar -tzf "$tarball" | grep -v '/$' | sort >"$work/listed"
-git -C "$src" ls-tree -r --name-only HEAD | sed "s|^|$name/|" | sort >"$work/committed"
-diff "$work/committed" "$work/listed" >"$work/diff" ||
-  { head -20 "$work/diff"; fail "the tarball does not hold exactly the committed files"; }
 
+# Exactly the committed files, each with the committed mode and bytes: "MODE BLOB PATH" lines,
+# the blob's id computed from the unpacked file with no conversion; folders 0755.
 mkdir "$work/unpacked"
 tar -xzf "$tarball" -C "$work/unpacked" || die "cannot unpack $tarball"
 tree=$work/unpacked/$name
 [ -f "$tree/CMakeLists.txt" ] || die "no $name/CMakeLists.txt in the tarball"
+git -C "$src" ls-tree -r HEAD | awk '{ print $1 " " $3 " " $4 }' | sort -k3 >"$work/committed"
+tar -tvzf "$tarball" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print }' >"$work/folders"
+[ ! -s "$work/folders" ] || fail "folders not 0755: $(head -3 "$work/folders")"
+(cd "$tree" && find . -type f | sed 's|^\./||' | sort) >"$work/paths"
+(cd "$tree" && git hash-object --no-filters --stdin-paths) <"$work/paths" >"$work/blobs"
+while read -r path; do
+  case $(stat -c %a "$tree/$path") in
+    644) echo 100644 ;;
+    755) echo 100755 ;;
+    *) echo "mode-$(stat -c %a "$tree/$path")" ;;
+  esac
+done <"$work/paths" >"$work/modes"
+paste -d' ' "$work/modes" "$work/blobs" "$work/paths" | sort -k3 >"$work/listed"
+if ! diff "$work/committed" "$work/listed" >"$work/diff"; then
+  head -20 "$work/diff"
+  fail "the tarball does not hold exactly the committed files with their modes and bytes"
+  # What a converted line end looks like: the CRs in each differing file and in its commit.
+  sed -n 's/^> [^ ]* [^ ]* //p' "$work/diff" | head -5 | while read -r path; do
+    echo "  $path: $(tr -cd '\r' <"$tree/$path" | wc -c) CR in the tarball," \
+      "$(git -C "$src" show "HEAD:$path" 2>/dev/null | tr -cd '\r' | wc -c) committed"
+  done
+fi
+
+# Unpacked alone or inside another project's git work tree (a packaging repository, a
+# monorepo's third_party/), the tree is no checkout of its own: its check skips and its
+# dist.sh refuses, rather than asking the outer repository for a commit.
+outer=$work/outer
+git init -q "$outer" && git -C "$outer" -c user.name=lista -c user.email=lista@localhost \
+  commit -q --allow-empty -m outer ||
+  die "cannot make a git work tree to unpack into"
+mkdir -p "$outer/third_party"
+tar -xzf "$tarball" -C "$outer/third_party" || die "cannot unpack $tarball"
+for place in "$tree" "$outer/third_party/$name"; do
+  "$place/tests/check_dist.sh" "$place" "$cc" "$cxx" "$version" "$gtest_dir" >"$work/nested" 2>&1
+  status=$?
+  if [ "$status" -ne 77 ] || ! grep -q '^skipped: .*not a git checkout of its own' "$work/nested"
+  then
+    fail "the tarball's test in $place did not skip (status $status): $(head -3 "$work/nested")"
+  fi
+  if "$place/tools/dist.sh" "$work/nested-dist" >"$work/nested" 2>&1; then
+    fail "the tarball's tools/dist.sh in $place made a tarball"
+  elif ! grep -q '^dist: .*not a git checkout of its own' "$work/nested"; then
+    fail "the tarball's tools/dist.sh in $place failed without saying why: $(cat "$work/nested")"
+  fi
+done
+
+# The unpacked tree configures and builds with the minimal tools, and its unit tests pass.
 build=$work/build
 path_without "$work/bin" "${optional_tools[@]}"
 # CMake's own search of the system folders would find the hidden tools; GoogleTest is then found
@@ -60,18 +160,15 @@ if ! PATH=$work/bin cmake -S "$tree" -B "$build" -DCMAKE_C_COMPILER="$cc" \
   cat "$work/configure.log"
   die "the unpacked tree does not configure with the minimal tools"
 fi
+# The hidden tools were not found: the build registered their tests as skipped.
+grep -q '^demo_valgrind (valgrind missing' "$build/skipped-tests.txt" ||
+  fail "the unpacked tree's build found valgrind, which was hidden"
 PATH=$work/bin cmake --build "$build" -j"${JOBS:-4}" >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log"; die "the unpacked tree does not build"; }
-# The configure check is left out: it hides the same tools again, and is run from the source tree.
-PATH=$work/bin ctest --test-dir "$build" -j"${JOBS:-4}" --output-on-failure \
-  -E '^plain_configure_without_test_tools$' >"$work/ctest.log" 2>&1 ||
-  { tail -60 "$work/ctest.log"; die "the unpacked tree's tests fail"; }
-"$src/tools/ctest-skips.sh" <"$work/ctest.log" >"$work/skips"
-sed 's/^/  skipped: /' "$work/skips"
-# The hidden tools were not found: their tests were skipped, not run.
-grep -q ': demo_valgrind (valgrind missing' "$work/skips" ||
-  fail "the unpacked tree's build found valgrind, which was hidden"
+PATH=$work/bin ctest --test-dir "$build" -j"${JOBS:-4}" -L '^unit$' --no-tests=error \
+  --output-on-failure >"$work/ctest.log" 2>&1 ||
+  { tail -60 "$work/ctest.log"; die "the unpacked tree's unit tests fail"; }
 grep -E '^[0-9]+% tests passed' "$work/ctest.log"
 [ "$failures" -eq 0 ] &&
-  echo "$name.tar.gz: the same bytes twice, the committed files, builds and passes"
+  echo "$name.tar.gz: the same bytes under every setting, the committed files, builds and passes"
 finish
