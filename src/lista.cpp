@@ -25,6 +25,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// The build defines LISTA_SELF_CHECK as 1 or 0; a build that does not say leaves the check out.
+#ifndef LISTA_SELF_CHECK
+#define LISTA_SELF_CHECK 0
+#endif
+
 // The six functions are the library's interface: a shared library exports them even when the
 // build hides every symbol by default (-fvisibility=hidden). On Windows the .def file of the build
 // names the exports instead.
@@ -36,21 +41,19 @@
 
 namespace {
 
-// The capacity of every list, written once: as a macro, so that the self-check's message can spell
-// it, and as the constant the code uses.
-#define LISTA_CAPACIDADE 100
-constexpr int MAX_ITENS = LISTA_CAPACIDADE;
-
-// One entry. Private to this file, so that it cannot clash with a caller's own type of that name.
-struct item {
-  int chave;
-  void *info;  // the list's own copy of the record, TAMANHO_TIPO bytes
-};
+// The capacity of every list.
+constexpr int MAX_ITENS = 100;
 
 }  // namespace
 
-// The record behind the public handle Lista.
+// The record behind the public handle Lista. Its entry type is a member, so that it cannot clash
+// with a caller's own type of that name.
 struct lista {
+  struct item {
+    int chave;
+    void *info;  // the list's own copy of the record, TAMANHO_TIPO bytes
+  };
+
   int qtd;           // entries in use, 0 to MAX_ITENS
   int TAMANHO_TIPO;  // byte size of every record, fixed at creation
   item dados[MAX_ITENS];
@@ -124,13 +127,12 @@ int posicaoDaChave(const lista *li, int chave) {
 void moveCauda(lista *li, int de, int para) {
   const int n = li->qtd - de;
   if (n > 0) {
-    std::memmove(&li->dados[para], &li->dados[de], static_cast<std::size_t>(n) * sizeof(item));
+    std::memmove(&li->dados[para], &li->dados[de],
+                 static_cast<std::size_t>(n) * sizeof(lista::item));
   }
 }
 
 #if LISTA_SELF_CHECK
-#define LISTA_TEXTO(x) LISTA_TEXTO_DE(x)
-#define LISTA_TEXTO_DE(x) #x
 // Orders record pointers by address, for std::qsort.
 int comparaEnderecos(const void *a, const void *b) {
   const auto x = reinterpret_cast<std::uintptr_t>(*static_cast<const void *const *>(a));
@@ -138,40 +140,57 @@ int comparaEnderecos(const void *a, const void *b) {
   return (x > y) - (x < y);
 }
 
-// The first invariant li does not hold, or null when it holds them all; *onde is set to the index
-// of the entry concerned, or -1 for the count. Shared record copies are found by sorting the
-// pointers, which keeps a check of a full list to some 700 comparisons.
-const char *invarianteQuebrada(const lista *li, int *onde) {
-  *onde = -1;
-  if (li->qtd < 0 || li->qtd > MAX_ITENS) {
-    return "the count is not between 0 and " LISTA_TEXTO(LISTA_CAPACIDADE);
-  }
+// An invariant a list does not hold: its text and the index of the entry concerned, or -1 for
+// the count; a null text when the list holds them all.
+struct Quebra {
+  const char *invariante;
+  int entrada;
+};
+
+// The text of the broken count, which the report completes with the capacity.
+const char QUEBRA_DA_QUANTIDADE[] = "the count is not between 0 and";
+
+// The index of the first entry in use that holds the record copy copia.
+int entradaDaCopia(const lista *li, const void *copia) {
+  int i = 0;
+  while (li->dados[i].info != copia) ++i;
+  return i;
+}
+
+// The first invariant li does not hold. Shared record copies are found by sorting the pointers.
+Quebra invarianteQuebrada(const lista *li) {
+  if (li->qtd < 0 || li->qtd > MAX_ITENS) return {QUEBRA_DA_QUANTIDADE, -1};
   const void *copias[MAX_ITENS];
   for (int i = 0; i < li->qtd; ++i) {
-    *onde = i;
-    if (li->dados[i].info == nullptr) return "an entry in use holds no record copy";
+    if (li->dados[i].info == nullptr) return {"an entry in use holds no record copy", i};
     if (i > 0 && li->dados[i].chave < li->dados[i - 1].chave) {
-      return "a key is below the one before";
+      return {"a key is below the one before", i};
     }
     copias[i] = li->dados[i].info;
   }
   std::qsort(copias, static_cast<std::size_t>(li->qtd), sizeof copias[0], comparaEnderecos);
   for (int k = 1; k < li->qtd; ++k) {
-    if (copias[k] != copias[k - 1]) continue;
-    for (*onde = 0; li->dados[*onde].info != copias[k];) ++*onde;
-    return "two entries share one record copy";
+    if (copias[k] == copias[k - 1]) {
+      return {"two entries share one record copy", entradaDaCopia(li, copias[k])};
+    }
   }
-  return nullptr;
+  return {nullptr, 0};
 }
 
-// Stops the program when li breaks an invariant, naming it and the operation that found it. The
-// failure path is this one call, which only a broken list ever reaches.
+// Stops the program when li breaks an invariant, naming it and the operation that found it, in
+// one line on standard error. The failure path is this one call, which only a broken list ever
+// reaches.
 void confereInvariantes(const lista *li, const char *operacao) {
-  int onde = 0;
-  const char *quebra = invarianteQuebrada(li, &onde);
-  if (quebra == nullptr) return;
-  std::fprintf(stderr, "lista: %s: list %p, %d entries, entry %d: %s\n", operacao,
-               static_cast<const void *>(li), li->qtd, onde, quebra);
+  const Quebra quebra = invarianteQuebrada(li);
+  if (quebra.invariante == nullptr) return;
+  const void *endereco = li;
+  if (quebra.invariante == QUEBRA_DA_QUANTIDADE) {
+    std::fprintf(stderr, "lista: %s: list %p, %d entries, entry %d: %s %d\n", operacao, endereco,
+                 li->qtd, quebra.entrada, quebra.invariante, MAX_ITENS);
+  } else {
+    std::fprintf(stderr, "lista: %s: list %p, %d entries, entry %d: %s\n", operacao, endereco,
+                 li->qtd, quebra.entrada, quebra.invariante);
+  }
   std::abort();
 }
 #define LISTA_CONFERE(li, operacao) confereInvariantes(li, operacao)

@@ -2,16 +2,7 @@
 // lista_interno.h. Including lista.cpp gives this file the very layout and constants the library
 // is built with; a test program that uses it must not also link the library.
 
-// g++ warns when a type whose member has internal linkage is defined outside the main file, as
-// struct lista is once included here; in lista.cpp itself it is the main file's own type.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wsubobject-linkage"
-#endif
 #include "../src/lista.cpp"  // NOLINT(bugprone-suspicious-include): on purpose
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 #include "lista_interno.h"
 
