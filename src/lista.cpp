@@ -14,8 +14,9 @@
 //
 // Built with LISTA_SELF_CHECK=1 (the build's option of that name, on in Debug builds), every
 // operation given a list checks the list's invariants on entry, before it looks at its other
-// arguments, and every change checks them again before it returns; the first broken one stops
-// the program with a line on standard error that names it. Other builds contain none of it.
+// arguments, every change checks them again before it returns, and the printing walk checks them
+// after each call of the printing function; the first broken one stops the program with a line on
+// standard error that names it. Other builds contain none of it.
 
 #include "lista.h"
 
@@ -262,9 +263,11 @@ LISTA_EXPORTA void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
   if (li == nullptr) return;
   LISTA_CONFERE(li, "imprimeLista");
   if (formato_impressao == nullptr) return;
-  // The count is read again after every entry, since the printing function may change the list.
+  // The count is read again after every entry, since the printing function may change the list;
+  // for the same reason the self-check looks at the list again before the next entry is read.
   for (int i = 0; i < li->qtd; ++i) {
     std::printf("Chave: %d\n", li->dados[i].chave);
     formato_impressao(li->dados[i].info);
+    LISTA_CONFERE(li, "imprimeLista");
   }
 }
