@@ -1,15 +1,23 @@
-// The self-check: a list broken on purpose stops the next operation given it, with a line naming
-// the operation, the entry and the invariant. Nothing in the interface can break a list, so these
-// tests write into it through the implementation's own layout (lista_interno.h), in the child
-// process of a death test. Every invariant is broken at the first, the second and the last entry
-// it can concern, and every operation is called in each of the ways it can return early: each
-// must still check the list first.
+// The self-check: a list broken on purpose stops the next operation given it with abort() and a
+// line naming the operation, the list's address, the entry and the invariant. Nothing in the
+// interface can break a list, so these tests write into it through the implementation's own
+// layout (lista_interno.h), in the child process of a death test. Every invariant is broken at
+// the first, the second and the last entry it can concern, and every operation is called in each
+// of the ways it can return early: each must still check the list first. A printing function that
+// breaks the list it is walking stops the walk before the next entry is read.
+//
+// These tests are built only into a program of a self-checking build, so a build without the
+// self-check fails them rather than skipping them.
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "lista.h"
@@ -32,6 +40,98 @@ constexpr int kEntradas = 10;
 constexpr int kUltima = kEntradas - 1;
 
 void naoImprime(void *) {}
+
+// How the self-check ends the program: abort(), which raises SIGABRT on POSIX systems and ends
+// the program with status 3 under Windows.
+bool terminouPorAbort(int estado) {
+#ifdef _WIN32
+  return ::testing::ExitedWithCode(3)(estado);
+#else
+  return ::testing::KilledBySignal(SIGABRT)(estado);
+#endif
+}
+
+// The child of a death test writes the address of the list it breaks in this line, before it
+// breaks it, as printf's %p gives it: the self-check's line must name the very same address.
+// (Under Windows the child is a new run of the program, whose heap hands out other addresses than
+// the parent's, so the parent cannot know it beforehand.)
+const char kMarcaDaLista[] = "list under test: ";
+
+void anunciaLista(const Lista *li) {
+  std::fprintf(stderr, "%s%p\n", kMarcaDaLista, static_cast<const void *>(li));
+  std::fflush(stderr);
+}
+
+// Matches the standard error of a child that announced its list: the self-check's line, complete
+// and with the list's address, follows the announcement, and the last line before it is ultima
+// (when ultima is not empty).
+class LinhaDoAutoteste : public ::testing::MatcherInterface<const std::string &> {
+ public:
+  // The line without its start "lista: FUNCTION: list ADDRESS": what follows the address.
+  LinhaDoAutoteste(std::string funcao, std::string resto, std::string ultima)
+      : funcao_(std::move(funcao)), resto_(std::move(resto)), ultima_(std::move(ultima)) {}
+
+  bool MatchAndExplain(const std::string &saida,
+                       ::testing::MatchResultListener *ouvinte) const override {
+    const std::size_t marca = saida.find(kMarcaDaLista);
+    if (marca == std::string::npos) {
+      *ouvinte << "the child never announced its list";
+      return false;
+    }
+    const std::size_t inicio = marca + sizeof kMarcaDaLista - 1;
+    const std::size_t fim = saida.find('\n', inicio);
+    if (fim == std::string::npos) {
+      *ouvinte << "the announcement of the list has no end of line";
+      return false;
+    }
+    const std::string linha =
+        "lista: " + funcao_ + ": list " + saida.substr(inicio, fim - inicio) + ", " + resto_ + "\n";
+    const std::size_t achada = saida.find(linha, fim + 1);
+    const bool inteira = achada != std::string::npos && (achada == 0 || saida[achada - 1] == '\n');
+    if (!inteira) {
+      *ouvinte << "no line \"" << linha.substr(0, linha.size() - 1) << "\"";
+      return false;
+    }
+    if (ultima_.empty()) return true;
+    const std::string antes = saida.substr(0, achada);
+    const std::size_t fimDaAnterior = antes.rfind('\n', antes.size() - 2);
+    const std::string anterior =
+        antes.substr(fimDaAnterior == std::string::npos ? 0 : fimDaAnterior + 1);
+    if (anterior != ultima_ + "\n") {
+      *ouvinte << "the line before it is \"" << anterior << "\", not \"" << ultima_ << "\"";
+      return false;
+    }
+    return true;
+  }
+
+  void DescribeTo(std::ostream *os) const override {
+    *os << "holds the line \"lista: " << funcao_ << ": list <the list's address>, " << resto_
+        << "\"";
+    if (!ultima_.empty()) *os << " right after \"" << ultima_ << "\"";
+  }
+
+ private:
+  std::string funcao_;
+  std::string resto_;
+  std::string ultima_;
+};
+
+::testing::Matcher<const std::string &> linhaDoAutoteste(const std::string &funcao,
+                                                         const std::string &resto,
+                                                         const std::string &ultima = "") {
+  return ::testing::MakeMatcher(new LinhaDoAutoteste(funcao, resto, ultima));
+}
+
+// What the self-check's line says after the list's address.
+std::string depoisDoEndereco(int quantidade, int entrada, const std::string &invariante) {
+  return std::to_string(quantidade) + " entries, entry " + std::to_string(entrada) + ": " +
+         invariante;
+}
+
+// Fails, rather than skips, a test of the self-check in a build that lacks it.
+#define LISTA_EXIGE_O_AUTOTESTE()         \
+  ASSERT_TRUE(lista_interno::seConfere()) \
+      << "this program was built without the list's self-check, which its tests need"
 
 // One way to break the list, and what the check's line then says after "entry ".
 struct Quebra {
@@ -122,21 +222,20 @@ constexpr Operacao kOperacoes[] = {
     {"release", "liberaLista", [](Lista *li) { liberaLista(li); }},
 };
 
-// The line the check writes, as a regular expression.
-std::string mensagem(const Quebra &quebra, const Operacao &operacao) {
+// What the check's line says after the list's address.
+std::string restoDaMensagem(const Quebra &quebra) {
   const int quantidade =
       quebra.quantidade == kAcimaDaCapacidade ? lista_interno::capacidade() + 1 : quebra.quantidade;
   const char *invariante =
       quebra.invariante != nullptr ? quebra.invariante : textoDaContagem().c_str();
-  return std::string("lista: ") + operacao.funcao + ": list .*, " + std::to_string(quantidade) +
-         " entries, entry " + std::to_string(quebra.entrada) + ": " + invariante;
+  return depoisDoEndereco(quantidade, quebra.entrada, invariante);
 }
 
-ListaPtr listaDeDezEntradas() {
+ListaPtr listaDe(int entradas) {
   ListaPtr li = novaLista();
   std::vector<int> chaves;
-  chaves.reserve(kEntradas);
-  for (int i = 0; i < kEntradas; ++i) chaves.push_back(10 * i);
+  chaves.reserve(static_cast<std::size_t>(entradas));
+  for (int i = 0; i < entradas; ++i) chaves.push_back(10 * i);
   insereTodas(li.get(), chaves);
   return li;
 }
@@ -144,17 +243,18 @@ ListaPtr listaDeDezEntradas() {
 class Invariantes : public ::testing::TestWithParam<std::tuple<Quebra, Operacao>> {};
 
 TEST_P(Invariantes, EveryOperationStopsOnABrokenListNamingTheInvariant) {
-  if (!lista_interno::seConfere()) GTEST_SKIP() << "built without the list's self-check";
+  LISTA_EXIGE_O_AUTOTESTE();
   const Quebra &quebra = std::get<0>(GetParam());
   const Operacao &operacao = std::get<1>(GetParam());
-  ListaPtr li = listaDeDezEntradas();
+  ListaPtr li = listaDe(kEntradas);
   ASSERT_EQ(lista_interno::quantidade(li.get()), kEntradas);
-  EXPECT_DEATH(
+  EXPECT_EXIT(
       {
+        anunciaLista(li.get());
         quebra.quebra(li.get());
         operacao.chama(li.get());
       },
-      mensagem(quebra, operacao));
+      terminouPorAbort, linhaDoAutoteste(operacao.funcao, restoDaMensagem(quebra)));
   // Only the child process broke its list: this one is whole and checks clean.
   EXPECT_EQ(lista_interno::quantidade(li.get()), kEntradas);
   operacao.chama(li.get());
@@ -170,33 +270,105 @@ INSTANTIATE_TEST_SUITE_P(Cases, Invariantes,
 // of ten above, the shared copy may sort anywhere. In a list of two it is the only pair there is,
 // so a check that leaves out the last pair of sorted copies misses it on every run.
 TEST(CopiaCompartilhada, StopsTheNextOperationWhateverItsAddress) {
-  if (!lista_interno::seConfere()) GTEST_SKIP() << "built without the list's self-check";
-  ListaPtr li = novaLista();
-  insereTodas(li.get(), {0, 10});
-  EXPECT_DEATH(
+  LISTA_EXIGE_O_AUTOTESTE();
+  ListaPtr li = listaDe(2);
+  EXPECT_EXIT(
       {
+        anunciaLista(li.get());
         lista_interno::compartilhaRegistro(li.get(), 1, 0);
         Registro r{};
         buscaLista(li.get(), 0, &r);
       },
-      std::string("lista: buscaLista: list .*, 2 entries, entry 0: ") + kCompartilhado);
+      terminouPorAbort, linhaDoAutoteste("buscaLista", depoisDoEndereco(2, 0, kCompartilhado)));
 }
 
 // Addresses 2 GiB apart, as a large heap can hand out: an ordering that takes their difference
 // as an int contradicts itself on them (each sorts below the other), and the sort may then leave
 // the two equal addresses apart. Entry 1 holds a made-up address the check never reads through.
 TEST(CopiaCompartilhada, IsFoundAmongAddressesFarApart) {
-  if (!lista_interno::seConfere()) GTEST_SKIP() << "built without the list's self-check";
-  ListaPtr li = novaLista();
-  insereTodas(li.get(), {0, 10, 20});
-  EXPECT_DEATH(
+  LISTA_EXIGE_O_AUTOTESTE();
+  ListaPtr li = listaDe(3);
+  EXPECT_EXIT(
       {
+        anunciaLista(li.get());
         lista_interno::desviaRegistro(li.get(), 1, 0, std::uintptr_t{1} << 31U);
         lista_interno::compartilhaRegistro(li.get(), 2, 0);
         Registro r{};
         buscaLista(li.get(), 0, &r);
       },
-      std::string("lista: buscaLista: list .*, 3 entries, entry 0: ") + kCompartilhado);
+      terminouPorAbort, linhaDoAutoteste("buscaLista", depoisDoEndereco(3, 0, kCompartilhado)));
 }
+
+// A printing function that breaks the list it is walking, in its call for the entry of serial
+// kQuebraNaSerie (the second): the walk stops in that step, after the call and before it reads
+// the next entry, so the last record printed is that one. The lists hold keys 0, 10, 20, ...
+struct QuebraNoPercurso {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
+  const char *nome;
+  int entradas;  // the length of the list walked; kCheia for a full list
+  void (*quebra)(Lista *);
+  int quantidade;  // the count the line shows; kAcimaDaCapacidade for the capacity + 1
+  int entrada;
+  const char *invariante;  // null for the count's
+};
+
+constexpr int kCheia = -1;
+constexpr int kQuebraNaSerie = 1;
+
+constexpr QuebraNoPercurso kQuebrasNoPercurso[] = {
+    // The count past the entries in use: without the check, the walk reads past the array.
+    {"count_raised_by_one_in_a_full_list", kCheia,
+     [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::quantidade(li) + 1); },
+     kAcimaDaCapacidade, -1, nullptr},
+    {"count_raised_past_the_capacity", kEntradas,
+     [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::capacidade() + 1); },
+     kAcimaDaCapacidade, -1, nullptr},
+    // A record nulled: without the check, the next call of the printing function is given null.
+    {"next_record_nulled", kEntradas, semRegistro<2>, kEntradas, 2, kSemRegistro},
+    {"current_record_nulled", kEntradas, semRegistro<1>, kEntradas, 1, kSemRegistro},
+    {"last_record_nulled", kEntradas, semRegistro<kUltima>, kEntradas, kUltima, kSemRegistro},
+    {"next_key_lowered", kEntradas, chaveAbaixo<2>, kEntradas, 2, kOrdem},
+    {"next_record_shared", kEntradas, compartilha<2, 1>, kEntradas, 1, kCompartilhado},
+};
+
+Lista *g_percorrida = nullptr;
+void (*g_quebraDoPercurso)(Lista *) = nullptr;
+
+// Says on standard error which record it was given, and breaks the list at kQuebraNaSerie.
+void imprimeEQuebra(void *info) {
+  const int serie = static_cast<const Registro *>(info)->serie;
+  std::fprintf(stderr, "printed record %d\n", serie);
+  std::fflush(stderr);
+  if (serie == kQuebraNaSerie && g_quebraDoPercurso != nullptr) g_quebraDoPercurso(g_percorrida);
+}
+
+class PercursoQuebrado : public ::testing::TestWithParam<QuebraNoPercurso> {};
+
+TEST_P(PercursoQuebrado, APrintingFunctionThatBreaksTheListStopsTheWalkBeforeTheNextEntry) {
+  LISTA_EXIGE_O_AUTOTESTE();
+  const QuebraNoPercurso &caso = GetParam();
+  const int entradas = caso.entradas == kCheia ? lista_interno::capacidade() : caso.entradas;
+  const int quantidade =
+      caso.quantidade == kAcimaDaCapacidade ? lista_interno::capacidade() + 1 : caso.quantidade;
+  const std::string invariante = caso.invariante != nullptr ? caso.invariante : textoDaContagem();
+  ListaPtr li = listaDe(entradas);
+  g_percorrida = li.get();
+  g_quebraDoPercurso = caso.quebra;
+  EXPECT_EXIT(
+      {
+        anunciaLista(li.get());
+        imprimeLista(li.get(), imprimeEQuebra);
+      },
+      terminouPorAbort,
+      linhaDoAutoteste("imprimeLista", depoisDoEndereco(quantidade, caso.entrada, invariante),
+                       "printed record " + std::to_string(kQuebraNaSerie)));
+  // This process's list is whole: walked without a break, it shows every entry.
+  g_quebraDoPercurso = nullptr;
+  EXPECT_EQ(lista_testing::conteudo(li.get()).size(), static_cast<std::size_t>(entradas));
+  g_percorrida = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PercursoQuebrado, ::testing::ValuesIn(kQuebrasNoPercurso),
+                         nomeDoCaso);
 
 }  // namespace
