@@ -198,12 +198,13 @@ TEST(Copias, AMissLeavesTheBufferUntouched) {
 }
 
 // Record sizes: every record copy is one heap block of exactly the list's record size, copied in
-// and out byte for byte, and freed on removal and on release. The sizes are those the copy treats
-// differently (every size from 1 to 100 bytes), a page, 64 KiB and more (beyond the size from
-// which the C library maps blocks of their own, up to tens of MiB), 0 and negative sizes. With a
-// size of 0 an insertion succeeds exactly when this C library's malloc(0) gives a block; with a
-// negative size every insertion is refused without a request to the heap, so neither the C
-// library nor a sanitizer ever sees an impossible one.
+// and out byte for byte, and freed on removal and on release. The sizes are every size from 1 to
+// 300 bytes, beyond every boundary a copy made of fixed pieces could have (two pieces of up to
+// 128 bytes each), a page, 64 KiB and more (beyond the size from which the C library maps blocks
+// of their own, up to tens of MiB), 0 and negative sizes. With a size of 0 an insertion succeeds
+// exactly when this C library's malloc(0) gives a block; with a negative size every insertion is
+// refused without a request to the heap, so neither the C library nor a sanitizer ever sees an
+// impossible one.
 class TamanhoDoRegistro : public ::testing::TestWithParam<int> {};
 
 TEST_P(TamanhoDoRegistro, EachRecordIsOneBlockCopiedInAndOutExactly) {
@@ -282,7 +283,7 @@ TEST_P(TamanhoDoRegistro, EachRecordIsOneBlockCopiedInAndOutExactly) {
 
 std::vector<int> tamanhosDeRegistro() {
   std::vector<int> tamanhos = {INT_MIN, -48, -1, 0};
-  for (int t = 1; t <= 100; ++t) tamanhos.push_back(t);
+  for (int t = 1; t <= 300; ++t) tamanhos.push_back(t);
   tamanhos.insert(tamanhos.end(), {4096, 64 * 1024, 1024 * 1024 + 1, 32 * 1024 * 1024 + 1});
   return tamanhos;
 }
