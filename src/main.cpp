@@ -31,8 +31,7 @@ void imprime_aluno(void *info) {
   const aluno *al = static_cast<const aluno *>(info);
   std::printf("Matricula: %d\n", al->matricula);
   std::printf("Nome: %s\n", al->nome);
-  std::printf("Notas: %f %f %f\n", static_cast<double>(al->n1), static_cast<double>(al->n2),
-              static_cast<double>(al->n3));
+  std::printf("Notas: %f %f %f\n", al->n1, al->n2, al->n3);
   std::puts(SEPARADOR);
 }
 
