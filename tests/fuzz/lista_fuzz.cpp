@@ -4,9 +4,11 @@
 // choose it: 0 to 2 insert, 3 insert with the record's allocation refused, 4 and 5 search, 6 and 7
 // remove. Its key follows: with the byte's high bit set, four bytes taken as a whole int, least
 // significant first (the extremes included); otherwise one byte, from which a key from -8 to 7
-// is made, so that equal keys and a full list are common. After every operation the list is
-// walked and compared with the model; the first disagreement is printed and aborts the run,
-// which libFuzzer reports.
+// is made, so that equal keys and a full list are common. An insertion whose byte also has the
+// bits of ENCHE set fills the list instead: it inserts the key, the key + 1 and so on (wrapping
+// past INT_MAX) until the list is full, whatever its capacity, and then one key more, which must
+// be refused. After every operation the list is walked and compared with the model; the first
+// disagreement is printed and aborts the run, which libFuzzer reports.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,25 @@ void falha(const std::string &erro, std::size_t deslocamento) {
   std::fprintf(stderr, "lista_fuzz: %s (operation at input byte %zu)\n", erro.c_str(),
                deslocamento);
   std::abort();
+}
+
+// The bits of an operation's byte that make an insertion fill the list.
+constexpr std::uint8_t ENCHE = 0x78;
+
+// Inserts chave, chave + 1, ... until the model is full, then one key more.
+std::string enche(lista_model::Par &par, int chave) {
+  std::uint32_t proxima = 0;
+  std::memcpy(&proxima, &chave, sizeof chave);
+  do {
+    int k = 0;
+    std::memcpy(&k, &proxima, sizeof k);
+    ++proxima;
+    std::string erro = par.insere(k);
+    if (!erro.empty()) return erro;
+  } while (!par.modelo().cheia());
+  int k = 0;
+  std::memcpy(&k, &proxima, sizeof k);
+  return par.insere(k);
 }
 
 }  // namespace
@@ -54,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       case 0:
       case 1:
       case 2:
-        erro = par.insere(chave);
+        erro = (op & ENCHE) == ENCHE ? enche(par, chave) : par.insere(chave);
         break;
       case 3:
         erro = par.insere(chave, true);
