@@ -17,9 +17,13 @@ mandir=$(dirname "$(find "$work/prefix" -path '*/man3/lista.3' | head -1)")
 mandir=$(dirname "$mandir")
 
 # The function names of the header: every identifier followed by "(" at the start of a prototype.
+# They must be the exported functions of src/lista.symbols, in its order.
 functions=$(sed -n 's/^[A-Za-z].*[ *]\([A-Za-z_][A-Za-z0-9_]*\)(.*);$/\1/p' "$src/src/lista.h")
-[ "$(echo "$functions" | wc -w)" -eq 6 ] ||
-  fail "expected six functions in lista.h, found: $functions"
+exported=$(grep '^[A-Za-z_]' "$src/src/lista.symbols")
+[ -n "$exported" ] || die "src/lista.symbols names no function"
+[ "$functions" = "$exported" ] ||
+  fail "lista.h declares: $(echo "$functions" | tr '\n' ' ')but src/lista.symbols exports:" \
+    "$(echo "$exported" | tr '\n' ' ')"
 
 export MANPATH=$mandir MANWIDTH=80 LC_ALL=C
 for name in lista $functions; do
@@ -48,5 +52,6 @@ if command -v mman >/dev/null 2>&1; then
 fi
 
 [ "$failures" -eq 0 ] &&
-  echo "lista(3) installed under $mandir and found under lista and all six names"
+  echo "lista(3) installed under $mandir and found under lista and all" \
+    "$(echo "$exported" | wc -l) function names"
 finish
