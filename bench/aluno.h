@@ -1,14 +1,8 @@
-// aluno.h - the benchmarks' record: the demonstration's student record, with the same layout
-// (48 bytes), so that the figures are those of the demonstration's own data.
+// aluno.h - the benchmarks' record: the demonstration's student record itself, so that the
+// figures are those of the demonstration's own data.
 #ifndef LISTA_BENCH_ALUNO_H
 #define LISTA_BENCH_ALUNO_H
 
-struct aluno {
-  int matricula;
-  char nome[30];
-  float n1;
-  float n2;
-  float n3;
-};
+#include "../src/aluno.h"
 
 #endif  // LISTA_BENCH_ALUNO_H

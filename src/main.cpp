@@ -12,17 +12,10 @@
 
 #include <cstdio>
 
+#include "aluno.h"
 #include "lista.h"
 
 namespace {
-
-struct aluno {
-  int matricula;
-  char nome[30];
-  float n1;
-  float n2;
-  float n3;
-};
 
 const char SEPARADOR[] = "-------------------------------";
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "alloc_fail.h"
+#include "aluno.h"
 #include "captura_saida.h"
 #include "lista.h"
 #include "lista_gtest.h"
@@ -558,21 +559,12 @@ TEST(Impressao, APrintingFunctionMayWalkAndSearchListsInsideAWalk) {
 
 // ---------------------------------------------------------------------------------------------
 // Null arguments are refused without touching anything, whatever the list's record size: 0, 1,
-// the tests' own record, a record the size of the demonstration's, and negative.
+// the tests' own record, the demonstration's record, and negative.
 
 // A printing function that shows every call, so that a walk that should not call it is seen to.
 void mostraChamada(void * /*info*/) {
   std::printf("chamada\n");
 }
-
-// A record the size of the demonstration's: an int, a name of 30 characters and three floats.
-struct Aluno {
-  int matricula;
-  char nome[30];
-  float n1;
-  float n2;
-  float n3;
-};
 
 class ArgumentosNulos : public ::testing::TestWithParam<int> {};
 
@@ -608,7 +600,7 @@ TEST_P(ArgumentosNulos, AreRefusedAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ArgumentosNulos,
                          ::testing::Values(0, 1, static_cast<int>(sizeof(Registro)),
-                                           static_cast<int>(sizeof(Aluno)), -1),
+                                           static_cast<int>(sizeof(aluno)), -1),
                          nomeDoCaso);
 
 // ---------------------------------------------------------------------------------------------
