@@ -3,18 +3,19 @@
 # transcript: the grades print as 9.700000 under any locale, since the demonstration never
 # changes the C locale it starts in.
 #   check_demo_locale.sh DEMO EXPECTED_TRANSCRIPT
-# The locale must be installed and really use a comma (tools/check-deps.sh --install generates
-# it); otherwise the check fails, since it would prove nothing.
+# A machine without the locale (a build chroot, say) reports the test skipped with that reason;
+# make test installs it (tools/check-deps.sh --install gcc generates it). A locale of that name
+# without a decimal comma fails the check, since it would prove nothing.
 # shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/testlib.sh"
 demo=$1 expected=$2
 name=de_DE.UTF-8
 
+# A missing locale makes locale(1) warn on standard error.
 point=$(LC_ALL=$name locale decimal_point 2>"$work/locale.err")
-if [ "$point" != , ] || [ -s "$work/locale.err" ]; then
-  die "the locale $name is missing or has no decimal comma (decimal point '$point');" \
-    "tools/check-deps.sh --install gcc generates it"
-fi
+[ -s "$work/locale.err" ] &&
+  skip "the locale $name is not installed (tools/check-deps.sh --install gcc generates it)"
+[ "$point" = , ] || die "the locale $name has no decimal comma (decimal point '$point')"
 # A program that takes the locale from the environment formats with it.
 formatted=$(env LC_ALL="$name" printf '%.1f' 9,7 2>&1)
 [ "$formatted" = 9,7 ] || die "printf under $name prints '$formatted', not 9,7"

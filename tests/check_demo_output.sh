@@ -15,6 +15,9 @@
 # SIGPIPE (or, where SIGPIPE is ignored, as a run that could not write), nothing else.
 # The demonstration runs on its own, not under valgrind: valgrind's log file would take the
 # descriptor of the closed standard output, and the demonstration would write into the log.
+# A case that needs what the machine lacks (/dev/full, a pseudo-terminal: a build chroot may have
+# neither) is left out, and the test, when every other case passed, reports itself skipped with
+# what was missing.
 # The run_ functions are called through their names in the table below.
 # shellcheck source-path=SCRIPTDIR disable=SC2317
 . "$(dirname "$0")/testlib.sh"
@@ -61,11 +64,21 @@ else
   echo "left out: close_fails, hung_up_terminal (no output_fault program on this platform)"
 fi
 
-[ -w /dev/full ] || die "this machine has no /dev/full to write to"
+missing=()
+if [ ! -w /dev/full ]; then
+  missing+=("no /dev/full to write to (full, unbuffered_full, line_buffered_full)")
+  cases=$(grep -v '_*full|' <<<"$cases")
+fi
 while IFS='|' read -r name expects; do
   rm -f "$work/out"
   "run_$name" "$@"
   status=$(cat "$work/status")
+  # output_fault could not open a pseudo-terminal.
+  if [ "$name" = hung_up_terminal ] && [ "$status" -eq 126 ] &&
+    grep -q "^output_fault: cannot set up hung-up-terminal" "$work/err"; then
+    missing+=("no pseudo-terminal can be opened (hung_up_terminal: $(cat "$work/err"))")
+    continue
+  fi
   [ "${LISTA_TEST_CRLF:-0}" = 1 ] && sed -i 's/\r$//' "$work/err" "$work/out" 2>/dev/null
   err_lines=$(wc -l <"$work/err")
   problem=""
@@ -93,4 +106,7 @@ while IFS='|' read -r name expects; do
     echo "$name: exit $status, $err_lines lines on standard error, as expected"
   fi
 done <<<"$cases"
+if [ "$failures" -eq 0 ] && [ ${#missing[@]} -gt 0 ]; then
+  skip "$(printf '%s; ' "${missing[@]}" | sed 's/; $//'), the other cases passed"
+fi
 finish
