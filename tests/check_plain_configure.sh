@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Configures, builds and tests the project as a distribution's build does, with only the
-# compilers, cmake, make and GoogleTest: on a PATH that hides the other tools of the tests (and
-# with CMake's own search of the system folders turned off, so they cannot be found there
-# either). The configuration, the build and ctest must pass, each test that needs a hidden tool
-# reported as skipped with the tool's name and the Debian package tools/check-deps.sh gives it.
+# Configures and builds the project as a distribution's build does, with only the compilers,
+# cmake, make and GoogleTest: on a PATH that hides the other tools of the tests (and with CMake's
+# own search of the system folders turned off, so they cannot be found there either), without
+# the locale de_DE.UTF-8 (LOCPATH names an empty folder) and, for the tests that need them,
+# without a pseudo-terminal (an empty /dev/pts in a mount namespace of their own, unshare -rm).
+# The configuration and the build must pass; then it runs only what it is about, never the
+# whole suite: the unit label must pass, and each test that needs a hidden tool, the locale or a
+# terminal must report itself skipped, saying what it lacks (a tool with the Debian package
+# tools/check-deps.sh gives it).
 # Without GoogleTest the configuration must stop with one line that names its package and
 # -DBUILD_TESTING=OFF; with that switch and every tool hidden, the library and a demonstration
 # that runs must build, and no test.
 #   check_plain_configure.sh SOURCE_DIR C_COMPILER CXX_COMPILER GTEST_CONFIG_DIR
 . "$(dirname "$0")/testlib.sh"
 src=$1 cc=$2 cxx=$3 gtest_dir=$4
-jobs=${JOBS:-4}
 
-# The tests that need each hidden tool: "test tool..." (the shared build has every such test).
+# The tests that need what is hidden: "test tool..." for tools, "test =TEXT" for another need,
+# TEXT being what its reason must say (the shared build has every such test).
 needing=(
   "demo_valgrind valgrind"
   "fuzz_corpus_valgrind valgrind"
@@ -20,8 +24,14 @@ needing=(
   "library_abi abidiff"
   "man_lint mandoc"
   "man_installed_and_found man"
+  "demo_decimal_comma_locale =the locale de_DE.UTF-8 is not installed"
+  "demo_unwritable_output =no pseudo-terminal can be opened"
 )
 hidden=("${optional_tools[@]}")
+mkdir "$work/no-locales"
+# Runs a command with no pseudo-terminal to open, when a mount namespace can be had.
+no_terminal=(unshare -rm sh -c 'mount -t tmpfs no-terminal /dev/pts && exec "$@"' sh)
+"${no_terminal[@]}" true 2>/dev/null || no_terminal=()
 
 configure() { # configure BUILD_DIR BIN_DIR ARGS...: the exit status and stderr of a fresh configure
   local build=$1 bin=$2
@@ -54,29 +64,45 @@ else
 fi
 
 # The other tools hidden, in a shared build (the one that has every test listed above): it
-# configures, builds and passes, and each test needing a hidden tool is skipped and says why.
+# configures and builds; its unit tests pass, and each test needing what is hidden is skipped
+# and says why. The package tests are registered, so that their skips are seen, but only the
+# tests named above run of them.
 if [ -z "$gtest_dir" ]; then
   fail "GoogleTest was not found by a CMake package file, so the build with it cannot run"
-elif ! configure "$work/plain" "$work/bin" -DGTest_DIR="$gtest_dir" -DBUILD_SHARED_LIBS=ON; then
+elif ! configure "$work/plain" "$work/bin" -DGTest_DIR="$gtest_dir" -DBUILD_SHARED_LIBS=ON \
+  -DLISTA_TEST_PACKAGE=ON; then
   fail "with only the compilers, cmake and GoogleTest the configuration failed:"
   cat "$work/plain.err"
-elif ! PATH=$work/bin cmake --build "$work/plain" -j"$jobs" >"$work/plain-build.log" 2>&1; then
+elif ! PATH=$work/bin cmake --build "$work/plain" >"$work/plain-build.log" 2>&1; then
   fail "with only the compilers, cmake and GoogleTest the build failed:"
   tail -30 "$work/plain-build.log"
 else
-  # This test itself is left out of the nested run, and so is the tarball's, which runs every
-  # test again, this one included, in a tree of its own.
-  PATH=$work/bin ctest --test-dir "$work/plain" -j"$jobs" --output-on-failure \
-    -E '^(plain_configure_without_test_tools|dist_tarball)$' >"$work/ctest.log" 2>&1 ||
-    {
-      tail -40 "$work/ctest.log"
-      fail "with only the compilers, cmake and GoogleTest, ctest failed"
-    }
-  "$src/tools/ctest-skips.sh" <"$work/ctest.log" >"$work/skips"
+  names=$(for entry in "${needing[@]}"; do echo "${entry%% *}"; done | paste -sd '|')
+  wrapper=()
+  run_ctest() { # run_ctest JUNIT ARGS...: ctest in the plain build, under $wrapper, hiding all
+    local junit=$1
+    shift
+    PATH=$work/bin LOCPATH=$work/no-locales "${wrapper[@]}" ctest --test-dir "$work/plain" \
+      --output-on-failure --output-junit "$junit" "$@" >>"$work/ctest.log" 2>&1
+  }
+  run_ctest "$work/unit.xml" -L unit ||
+    { tail -40 "$work/ctest.log"; fail "with only the minimal tools, the unit tests failed"; }
+  wrapper=("${no_terminal[@]}")
+  run_ctest "$work/needing.xml" -R "^($names)\$" ||
+    { tail -40 "$work/ctest.log"; fail "with only the minimal tools, a test needing more failed"; }
+  "$src/tools/test-results.py" skips "$work/unit.xml" "$work/needing.xml" >"$work/skips"
   for entry in "${needing[@]}"; do
     read -r test tools <<<"$entry"
-    line=$(grep -F ": $test (" "$work/skips")
-    [ -n "$line" ] || { fail "$test was not reported skipped with its tools hidden"; continue; }
+    line=$(grep -F "$test (" "$work/skips")
+    if [ "$test" = demo_unwritable_output ] && [ ${#no_terminal[@]} -eq 0 ]; then
+      echo "no mount namespace (unshare -rm) to hide the pseudo-terminal from $test in"
+      continue
+    fi
+    [ -n "$line" ] || { fail "$test was not reported skipped with what it needs hidden"; continue; }
+    if [[ $tools == =* ]]; then
+      [[ $line == *"${tools#=}"* ]] || fail "$test's skip does not say '${tools#=}': $line"
+      continue
+    fi
     for tool in $tools; do
       package=$("$src/tools/check-deps.sh" --package "$tool") ||
         { fail "check-deps names no package for $tool"; continue; }
@@ -84,13 +110,14 @@ else
         fail "$test's skip does not name $tool and its package $package: $line"
     done
   done
-  echo "with only the compilers, cmake and GoogleTest: configured, built, ctest passed; skipped:"
+  echo "with only the compilers, cmake and GoogleTest: configured, built, the unit tests" \
+    "passed; skipped:"
   sed 's/^/  /' "$work/skips"
 fi
 
 # Every tool hidden and the tests off: the library and the demonstration build, the demo runs.
 if configure "$work/bare" "$work/bin" -DBUILD_TESTING=OFF; then
-  if PATH=$work/bin cmake --build "$work/bare" -j"$jobs" >"$work/bare-build.log" 2>&1; then
+  if PATH=$work/bin cmake --build "$work/bare" >"$work/bare-build.log" 2>&1; then
     "$work/bare/lista_demo" >"$work/demo.out" 2>&1 &&
       cmp -s "$work/demo.out" "$src/tests/data/transcript.txt" ||
       fail "the demonstration built without the tests does not print its transcript"
@@ -106,4 +133,6 @@ else
   fail "the configuration without the tests failed:"
   cat "$work/bare.err"
 fi
+[ "$failures" -eq 0 ] && [ ${#no_terminal[@]} -eq 0 ] &&
+  skip "no mount namespace (unshare -rm) to hide the pseudo-terminal in; the rest passed"
 finish

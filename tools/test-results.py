@@ -16,6 +16,10 @@ whether a test run really finished, and what it failed and skipped.
       were skipped for it), then "NAME: passed (SECONDS s): PART...", with the parts skipped
       and why: a part is skipped when build/PART.skipped exists, its one line the reason.
 
+  tools/test-results.py skips JUNIT...
+      One line per test the JUnit files skipped, "NAME (REASON)": for a test that runs a build's
+      own ctest (--output-junit FILE) and checks what it skipped.
+
 The reason of a skipped test is its output's line "skipped: REASON" (the skips of
 lista_add_test and tests/testlib.sh), else GoogleTest's message after "Skipped", else its last
 line of output. Run it from the source tree, as make does: paths are relative to it.
@@ -161,11 +165,25 @@ def verdict(name, seconds, parts):
     return 0
 
 
+def skips(paths):
+    for path in paths:
+        cases = read_junit(path)
+        if isinstance(cases, str):
+            print(cases, file=sys.stderr)
+            return 1
+        for case in cases:
+            if case.get("status") == "notrun" and not failed(case):
+                print(f"{case.get('name')} ({skip_reason(case)})")
+    return 0
+
+
 def main(argv):
     if len(argv) >= 3 and argv[0] == "check" and len(argv) <= 4:
         return check(*argv[1:])
     if len(argv) >= 3 and argv[0] == "verdict":
         return verdict(argv[1], argv[2], argv[3:])
+    if len(argv) >= 2 and argv[0] == "skips":
+        return skips(argv[1:])
     print(__doc__.strip(), file=sys.stderr)
     return 2
 
