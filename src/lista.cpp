@@ -31,10 +31,12 @@
 #define LISTA_SELF_CHECK 0
 #endif
 
-// The six functions are the library's interface: a shared library exports them even when the
-// build hides every symbol by default (-fvisibility=hidden). On Windows the .def file of the build
-// names the exports instead.
-#if defined(__GNUC__) && !defined(_WIN32)
+// The six functions are the library's interface: the shared library (compiled with
+// LISTA_COMPARTILHADA) exports them even when the build hides every symbol by default
+// (-fvisibility=hidden). The static archive's code has no attribute, so that a shared library
+// linking the archive under hidden visibility does not export them. On Windows the .def file of
+// the build names the exports instead.
+#if defined(LISTA_COMPARTILHADA) && defined(__GNUC__) && !defined(_WIN32)
 #define LISTA_EXPORTA __attribute__((visibility("default")))
 #else
 #define LISTA_EXPORTA

@@ -65,7 +65,8 @@ needs_for() {
     analyze) needs+=("${build[@]}" "${clang[@]}" "scan-build clang-tools" "${gtest[@]}"
       "${gbench[@]}" "${callgrind[@]}") ;;
     gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}" "${demo[@]}" "${dist[@]}") ;;
+      "pkg-config pkg-config" "ninja ninja-build" "${binutils[@]}" "${manual[@]}" "${demo[@]}"
+      "${dist[@]}") ;;
     dist) needs+=("${dist[@]}") ;;
     shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind" "${binutils[@]}"
       "abidiff abigail-tools" "${manual[@]}" "${demo[@]}") ;;
