@@ -3,6 +3,8 @@
 # often ask, and checks that it still exports exactly its functions, each under its symbol version,
 # and that programs link and run against it: in its own build tree with the visibility preset and
 # with -fvisibility=hidden, and added with add_subdirectory by a parent that sets the preset.
+# The static archive carries no export attribute: a parent's shared library that links it under
+# hidden visibility exports none of its functions.
 #   check_hidden_visibility.sh SOURCE_DIR C_COMPILER CXX_COMPILER SOVERSION FUNCTION...
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
@@ -47,5 +49,34 @@ if configure_and_build "$parent" "$parent/build" exemplo_c; then
   echo "add_subdirectory: a parent's hidden preset leaves the exports as they are"
 else
   fail "add_subdirectory: the parent's build failed"
+fi
+# A parent's position-independent shared library, built with hidden visibility, that links the
+# static archive and exports a function of its own.
+archive_parent=$work/archive-parent
+mkdir -p "$archive_parent"
+cat >"$archive_parent/parent.c" <<'C'
+#include "lista.h"
+__attribute__((visibility("default"))) int parent_conta(void) {
+  Lista *li = criaLista(4);
+  int criada = li != 0;
+  liberaLista(li);
+  return criada;
+}
+C
+parent_project "$archive_parent" "set(CMAKE_C_VISIBILITY_PRESET hidden)" \
+  "set(CMAKE_CXX_VISIBILITY_PRESET hidden)" "set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)" \
+  "set(CMAKE_POSITION_INDEPENDENT_CODE ON)" "add_library(parent SHARED parent.c)" \
+  "target_link_libraries(parent PRIVATE lista::lista_static)"
+if configure_and_build "$archive_parent" "$archive_parent/build" parent; then
+  exported=$(nm -D --defined-only "$archive_parent/build/libparent.so" | awk '{ print $3 }')
+  [[ $'\n'$exported$'\n' == *$'\n'parent_conta$'\n'* ]] ||
+    fail "the parent's library does not export its own function: $exported"
+  for function in "${functions[@]}"; do
+    [[ $'\n'$exported$'\n' != *$'\n'$function$'\n'* ]] ||
+      fail "a parent's shared library linking the static archive exports $function"
+  done
+  echo "a parent's hidden shared library that links the archive exports: ${exported//$'\n'/ }"
+else
+  fail "the parent's shared library with the static archive did not build"
 fi
 finish
