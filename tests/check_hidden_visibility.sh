@@ -4,7 +4,8 @@
 # and that programs link and run against it: in its own build tree with the visibility preset and
 # with -fvisibility=hidden, and added with add_subdirectory by a parent that sets the preset.
 # The static archive carries no export attribute: a parent's shared library that links it under
-# hidden visibility exports none of its functions.
+# hidden visibility exports none of its functions. Last, in a scratch copy of the sources, an edit
+# of src/lista.symbols followed by an incremental build exports the new set.
 #   check_hidden_visibility.sh SOURCE_DIR C_COMPILER CXX_COMPILER SOVERSION FUNCTION...
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
@@ -78,5 +79,29 @@ if configure_and_build "$archive_parent" "$archive_parent/build" parent; then
   echo "a parent's hidden shared library that links the archive exports: ${exported//$'\n'/ }"
 else
   fail "the parent's shared library with the static archive did not build"
+fi
+# The export list edited in a scratch copy: the next build, without a new configure, exports it.
+copy=$work/copy
+mkdir -p "$copy"
+cp -R "$src/CMakeLists.txt" "$src/cmake" "$src/src" "$copy/"
+build=$work/copy-build
+if configure_and_build "$copy" "$build" lista_shared -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF \
+  -DLISTA_INSTALL=OFF -DLISTA_BUILD_DEMO=OFF; then
+  library=$(find "$build" -maxdepth 1 -name "liblista.so.$soversion.*" -type f)
+  exports_ok "the copy" "$library"
+  kept=("${functions[@]:0:${#functions[@]}-1}")
+  dropped=${functions[${#functions[@]}-1]}
+  grep -vx "$dropped" "$src/src/lista.symbols" >"$copy/src/lista.symbols"
+  if cmake --build "$build" --target lista_shared >"$build.log" 2>&1; then
+    "$src/tests/check_exports.sh" shared "$library" "liblista.so.$soversion" \
+      "LISTA_$soversion" "${kept[@]}" >"$work/exports.out" ||
+      { cat "$work/exports.out"; fail "after $dropped left src/lista.symbols, the exports"; }
+    echo "the export list without $dropped, rebuilt: exports ${kept[*]}"
+  else
+    cat "$build.log"
+    fail "the build after an edit of src/lista.symbols failed"
+  fi
+else
+  fail "the scratch copy did not build"
 fi
 finish
