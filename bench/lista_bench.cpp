@@ -21,8 +21,9 @@
 // Key regimes, for every workload and size, the same keys for every container:
 //   repeating      32 key sets, rotated: what a program that looks up the same few keys again and
 //                  again sees; a branch predictor learns much of it at small sizes
-//   unpredictable  1024 key sets, rotated, and searches drawn at random over 32 filled
-//                  containers: a stream no predictor learns
+//   unpredictable  1024 key sets or more, enough for 2^17 records a cycle, rotated, and
+//                  searches drawn at random over 32 filled containers: a stream no predictor
+//                  learns
 // --fixed-keys replays one key set instead, the best case of a predictor that learns everything.
 // A key set has random keys, about a quarter of them repeating a key of the set, in a random order
 // of insertion, another of search and another of removal. The steady workload follows a cycle of
@@ -105,11 +106,14 @@ LISTA_BENCH_DECLARA(partilhada_)
 
 namespace {
 
-constexpr int kConjuntosRepetidos = 32;        // key sets of the repeating regime
-constexpr int kConjuntosImprevisiveis = 1024;  // key sets of the unpredictable regime
-constexpr int kRecipientes = 32;               // filled containers the search workload searches
-constexpr int kGrupo = 8;                      // containers made at once by fill and remove
-constexpr double kAlvoNs = 1e6;  // about how long one measurement of one container takes
+constexpr int kConjuntosRepetidos = 32;  // key sets of the repeating regime
+// The unpredictable regime: at least this many key sets, and enough of them for this many
+// records a cycle, so that no predictor learns the cycle at any size.
+constexpr int kConjuntosImprevisiveis = 1024;
+constexpr int kRegistrosImprevisiveis = 1 << 17;
+constexpr int kRecipientes = 32;  // filled containers the search workload searches
+constexpr int kGrupo = 8;         // containers made at once by fill and remove
+constexpr double kAlvoNs = 1e6;   // about how long one measurement of one container takes
 // A ratio whose interquartile range is wider than this share of its median is too noisy to
 // conclude from.
 constexpr double kLimiteFaixa = 0.15;
@@ -258,14 +262,6 @@ Plano fazPlano(int n, int conjuntos, bool imprevisivel) {
   }
   p.trocas = fazTrocas(p.conjuntos[0],
                        static_cast<std::size_t>(conjuntos) * static_cast<std::size_t>(n), rng);
-  return p;
-}
-
-// The plan of a regime at a size, made once: every run uses the same keys.
-const Plano &planoPara(int n, int conjuntos) {
-  static std::map<std::pair<int, int>, Plano> cache;
-  Plano &p = cache[{n, conjuntos}];
-  if (p.n == 0) p = fazPlano(n, conjuntos, conjuntos == kConjuntosImprevisiveis);
   return p;
 }
 
@@ -676,16 +672,34 @@ const Carga kCargas[] = {
                       rodada)};
 constexpr int kCargasN = static_cast<int>(std::size(kCargas));
 
-// The key regimes: the name, the number of key sets (a power of two).
+// The key regimes: the name, the least number of key sets (a power of two), and the least number
+// of records of a cycle over them (0: none), which the sets are doubled to reach.
 struct Regime {
   const char *nome;
   int conjuntos;
+  int registros;
 };
-const Regime kRegimes[] = {{"repeating", kConjuntosRepetidos},
-                           {"unpredictable", kConjuntosImprevisiveis}};
-const Regime kFixo = {"fixed", 1};
+const Regime kRegimes[] = {{"repeating", kConjuntosRepetidos, 0},
+                           {"unpredictable", kConjuntosImprevisiveis, kRegistrosImprevisiveis}};
+const Regime kFixo = {"fixed", 1, 0};
 std::vector<Regime> g_regimes(std::begin(kRegimes),
                               std::end(kRegimes));  // {kFixo} with --fixed-keys
+
+// The number of key sets of a regime at a size.
+int conjuntosDe(const Regime &g, int n) {
+  int s = g.conjuntos;
+  while (static_cast<long>(s) * n < g.registros) s *= 2;
+  return s;
+}
+
+// The plan of a regime at a size, made once: every run uses the same keys.
+const Plano &planoPara(int n, const Regime &g) {
+  static std::map<std::pair<int, int>, Plano> cache;
+  const int conjuntos = conjuntosDe(g, n);
+  Plano &p = cache[{n, conjuntos}];
+  if (p.n == 0) p = fazPlano(n, conjuntos, g.registros > 0);
+  return p;
+}
 
 // What one pair of clock readings costs, to take out of every timed span.
 double custoDaLeitura() {
@@ -845,7 +859,7 @@ void mede(std::vector<Celula> &celulas, const Opcoes &op) {
   // The repetitions of a cell: a multiple of the repeating sets (and of kGrupo), enough for the
   // multimap (or the first container kept) to take about kAlvoNs.
   for (Celula &c : celulas) {
-    const Plano &p = planoPara(c.n, g_regimes[static_cast<std::size_t>(c.regime)].conjuntos);
+    const Plano &p = planoPara(c.n, g_regimes[static_cast<std::size_t>(c.regime)]);
     const int tipo = tem(c, kMultimap) ? kMultimap : c.tipos[0];
     Relogio r(false, custo);
     kCargas[c.carga].funcoes[tipo](p, kConjuntosRepetidos, r);  // warms the caches
@@ -862,7 +876,7 @@ void mede(std::vector<Celula> &celulas, const Opcoes &op) {
     std::shuffle(ordem.begin(), ordem.end(), rng);
     for (std::size_t i : ordem) {
       Celula &c = celulas[i];
-      const Plano &p = planoPara(c.n, g_regimes[static_cast<std::size_t>(c.regime)].conjuntos);
+      const Plano &p = planoPara(c.n, g_regimes[static_cast<std::size_t>(c.regime)]);
       std::vector<int> tipos = c.tipos;
       std::shuffle(tipos.begin(), tipos.end(), rng);
       for (int t : tipos) {
@@ -1255,7 +1269,14 @@ int rodaTodos(const char *argv0, const Opcoes &op) {
               g_capacidade);
   for (int n : g_tamanhos) std::printf(" %d", n);
   std::printf("\nKey regimes:");
-  for (const Regime &g : g_regimes) std::printf(" %s (%d key sets)", g.nome, g.conjuntos);
+  for (const Regime &g : g_regimes) {
+    const int primeiro = conjuntosDe(g, g_tamanhos.front());
+    const int ultimo = conjuntosDe(g, g_tamanhos.back());
+    std::printf(" %s (%d key sets", g.nome, primeiro);
+    if (primeiro != ultimo)
+      std::printf(" at n=%d to %d at n=%d", g_tamanhos.front(), ultimo, g_tamanhos.back());
+    std::printf(")");
+  }
   std::printf(
       "\n%d processes of %d passes each (%d passes), one more discarded before them; each pass\n"
       "measures every regime, workload and size, and within each the containers, in a fresh\n"
@@ -1308,7 +1329,7 @@ int conta(const std::string &nome) {
         if (nome != std::string(carga.nome) + "/" + kTipos[t][0] + "/" + std::to_string(n)) {
           continue;
         }
-        const Plano &p = planoPara(n, g_regimes[0].conjuntos);
+        const Plano &p = planoPara(n, g_regimes[0]);
         Relogio aquece(false);
         carga.funcoes[t](p, kConjuntosRepetidos, aquece);
         Relogio contador(true);
