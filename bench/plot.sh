@@ -25,14 +25,14 @@ while read -r regime workload; do
     case $peer in
       multimap) style="lw 2 lc rgb '#2471a3' pt 5" label="list / std::multimap" ;;
       vector) style="lw 2 lc rgb '#1e8449' pt 9" label="list / sorted vector" ;;
-      flat) style="lw 2 lc rgb '#b9770e' pt 11" label="list / boost flat\\\\_multimap" ;;
-      btree) style="lw 2 lc rgb '#7d3c98' pt 13" label="list / absl btree\\\\_multimap" ;;
+      flat) style="lw 2 lc rgb '#b9770e' pt 11" label="list / boost flat_multimap" ;;
+      btree) style="lw 2 lc rgb '#7d3c98' pt 13" label="list / absl btree_multimap" ;;
     esac
     plots="$plots, '< grep \"^ratio $regime $workload list/$peer \" $data' using 5:6:7:8"
     plots="$plots with yerrorlines $style title '$label'"
   done
   gnuplot <<GNUPLOT || status=1
-set terminal svg size 760,480 dynamic font 'sans,12' background rgb 'white'
+set terminal svg size 760,520 dynamic font 'sans,12' background rgb 'white' noenhanced
 set output '$prefix-$workload-$regime.svg'
 set title "$workload, $regime keys: list / peer, median and interquartile range within\
  passes\n$about, $passes passes"
@@ -43,7 +43,7 @@ set xtics ($xtics)
 set xrange [3.5:$xmax * 1.15]
 set yrange [0:*]
 set grid ytics lc rgb '#dddddd'
-set key top left
+set key below
 plot $plots
 GNUPLOT
 done <<<"$pairs"
