@@ -60,7 +60,8 @@ benchmarks() {
   echo "Compiler: $("$cxx" --version | head -1), $(cache_value CMAKE_BUILD_TYPE):" \
     "$(cache_value CMAKE_CXX_FLAGS_RELEASE)"
   # The about line of the plots' titles.
-  echo "$(basename "$cxx") $(cache_value CMAKE_CXX_FLAGS_RELEASE), $name, commit $commit" \
+  echo "$(basename "$(readlink -f "$cxx")" | sed 's/^.*-linux-gnu-//') $("$cxx" -dumpfullversion)" \
+    "$(cache_value CMAKE_CXX_FLAGS_RELEASE), $name, commit $commit" \
     >"$out/.about-$name"
   echo "Commit: $commit"
   if [ -n "$library" ]; then
@@ -106,8 +107,13 @@ if [ -s "$summary" ]; then
       "[data-$name.txt](bench/data-$name.txt):"
     echo
     sed -n '/^make bench, /,/^List block:/{s/^/    /;p}' "$results"
+    grep '^make bench took' "$results" | sed 's/^/    /'
     echo
     cat "$summary"
+    echo
+    echo "**Heap and instructions** (lista_memoria, instructions.sh)"
+    echo
+    sed -n '/^Heap for n records/,/^make bench took/{/^make bench took/d;s/^/    /;p}' "$results"
   } >"$summary.new" && mv "$summary.new" "$summary"
   if [ "$(cd "$out" && pwd -P)" = "$(cd "$here/../docs/bench" 2>/dev/null && pwd -P)" ]; then
     begin="<!-- make bench: $name begin -->" end="<!-- make bench: $name end -->"
