@@ -6,9 +6,12 @@
 # GOAL is one of the goals below (make help lists the targets that use them); with several, the
 # tools of all of them are checked. With --install the missing packages are installed with
 # apt-get instead, saying which, when this may: running as root or with sudo that asks for no
-# password, and LISTA_NO_INSTALL is not 1. With --optional the goal is a part that make test may
-# skip: a missing tool is reported as the reason for the skip (and recorded in $LISTA_SKIPPED when
-# make test set it), and the status is 1 so that the caller skips the part.
+# password, and LISTA_NO_INSTALL is not 1; apt's output is kept back but for its errors, a line
+# names each package installed, and the tools are looked for again: any still missing fails,
+# named. A lock held by another package manager is waited for LISTA_LOCK_WAIT seconds (300 by
+# default) before failing with a line that says so. With --optional the goal is a part that
+# make test may skip: a missing tool is reported as the reason for the skip (and recorded in
+# $LISTA_SKIPPED when make test set it), and the status is 1 so that the caller skips the part.
 # --package prints the Debian package TOOL comes with (the build's messages about a missing tool
 # ask this); the status is 1 when no goal names TOOL. This file is the one place that names
 # Debian packages.
@@ -127,29 +130,35 @@ if [ -n "$package_of" ]; then
   exit 1
 fi
 
-missing=() locales=() seen=" " why=""
-for entry in "${needs[@]}"; do
-  what=${entry% *} package=${entry##* }
-  case $seen in *" $what "*) continue ;; esac
-  seen="$seen$what "
-  case $what in
-    /*) [ -e "$what" ] && continue ;;
-    clang-rt:*)
-      dir=$(clang++ -print-resource-dir 2>/dev/null)/lib/linux
-      compgen -G "$dir/libclang_rt.${what#clang-rt:}-*.a" >/dev/null && continue
-      what="clang's ${what#clang-rt:} runtime" ;;
-    locale:*)
-      # A missing locale makes locale(1) warn on standard error.
-      [ -z "$(LC_ALL=${what#locale:} locale 2>&1 >/dev/null)" ] && continue
-      locales+=("${what#locale:}")
-      what="the locale ${what#locale:}" ;;
-    *) command -v "$what" >/dev/null 2>&1 && continue ;;
-  esac
-  [ "$optional" -eq 1 ] ||
-    echo "check-deps: '$what' is missing; it comes with the Debian package $package" >&2
-  missing+=("$package")
-  why="${why:+$why, }$what"
-done
+# find_missing: sets missing (the packages of the tools not found), locales (the locales among
+# them), why (the tools, for the messages) and report (one "'TOOL' ... PACKAGE" line each).
+find_missing() {
+  local entry what package seen=" " dir
+  missing=() locales=() why="" report=()
+  for entry in "${needs[@]}"; do
+    what=${entry% *} package=${entry##* }
+    case $seen in *" $what "*) continue ;; esac
+    seen="$seen$what "
+    case $what in
+      /*) [ -e "$what" ] && continue ;;
+      clang-rt:*)
+        dir=$(clang++ -print-resource-dir 2>/dev/null)/lib/linux
+        compgen -G "$dir/libclang_rt.${what#clang-rt:}-*.a" >/dev/null && continue
+        what="clang's ${what#clang-rt:} runtime" ;;
+      locale:*)
+        # A missing locale makes locale(1) warn on standard error.
+        [ -z "$(LC_ALL=${what#locale:} locale 2>&1 >/dev/null)" ] && continue
+        locales+=("${what#locale:}")
+        what="the locale ${what#locale:}" ;;
+      *) command -v "$what" >/dev/null 2>&1 && continue ;;
+    esac
+    report+=("'$what' is missing; it comes with the Debian package $package")
+    missing+=("$package")
+    why="${why:+$why, }$what"
+  done
+}
+find_missing
+[ "$optional" -eq 1 ] || [ ${#report[@]} -eq 0 ] || printf 'check-deps: %s\n' "${report[@]}" >&2
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 mapfile -t unique < <(printf '%s\n' "${missing[@]}" | sort -u)
@@ -162,19 +171,54 @@ if [ "$install" -eq 1 ] && [ "$(id -u)" -ne 0 ]; then
   sudo -n true 2>/dev/null || install=0
 fi
 if [ "$install" -eq 1 ]; then
-  echo "check-deps: installing $packages" >&2
-  if "${as_root[@]}" apt-get update -qq &&
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${unique[@]}"; then
-    # NAME is LANGUAGE_TERRITORY.CODESET: the package's sources of both, compiled into the archive.
-    for name in "${locales[@]}"; do
-      "${as_root[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name" || {
-        echo "check-deps: localedef could not generate the locale $name" >&2
-        exit 1
-      }
+  # While another package manager holds its lock, apt-get waits for it up to LISTA_LOCK_WAIT
+  # seconds (default 300): apt-get install through DPkg::Lock::Timeout; apt-get update, which
+  # does not wait for the lock of the package lists, is tried again every 2 seconds meanwhile.
+  lock_wait=${LISTA_LOCK_WAIT:-300}
+  apt_log=$(mktemp -d)
+  trap 'rm -rf "$apt_log"' EXIT
+  # run_apt ARGS...: apt-get ARGS as root, its output in $apt_log/out, its errors in
+  # $apt_log/err; the status is 2 when another package manager held a lock the whole wait.
+  run_apt() {
+    local deadline=$((SECONDS + lock_wait))
+    while :; do
+      "${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get -q \
+        -o DPkg::Lock::Timeout="$lock_wait" "$@" >"$apt_log/out" 2>"$apt_log/err" && return 0
+      grep -Eq '^E: (Could not get lock|Unable to acquire the dpkg frontend lock)' \
+        "$apt_log/err" || return 1
+      [ "$SECONDS" -lt "$deadline" ] || return 2
+      sleep 2
     done
-    exit 0
+  }
+  echo "check-deps: installing $packages" >&2
+  run_apt update && run_apt install -y "${unique[@]}"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    # apt's errors, without its progress lines.
+    grep -v '^debconf: ' "$apt_log/err" >&2
+    if [ "$status" -eq 2 ]; then
+      echo "check-deps: another package manager holds the dpkg or apt lock; waited" \
+        "$lock_wait s for it (LISTA_LOCK_WAIT); try again when it has finished" >&2
+    else
+      echo "check-deps: apt-get could not install $packages" >&2
+    fi
+    exit 1
   fi
-  echo "check-deps: apt-get could not install $packages" >&2
+  # One line a package installed, dependencies included.
+  sed -n 's/^Setting up \([^ ]*\) (\([^)]*\)).*/check-deps: installed \1 \2/p' "$apt_log/out" >&2
+  grep '^E: ' "$apt_log/err" >&2
+  # NAME is LANGUAGE_TERRITORY.CODESET: the package's sources of both, compiled into the archive.
+  for name in "${locales[@]}"; do
+    "${as_root[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name" || {
+      echo "check-deps: localedef could not generate the locale $name" >&2
+      exit 1
+    }
+  done
+  # apt-get's status alone does not say the tools are there now (a package already installed
+  # that lacks the tool, a name that no longer ships it): look again.
+  find_missing
+  [ ${#missing[@]} -eq 0 ] && exit 0
+  printf 'check-deps: after installing, %s\n' "${report[@]}" >&2
   exit 1
 fi
 if [ "$optional" -eq 1 ]; then
