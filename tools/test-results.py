@@ -29,6 +29,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
@@ -52,10 +53,13 @@ def read_junit(path):
 
 def registered(preset):
     """The names of the tests that PRESET's run selects, from ctest itself."""
-    # Listing alone, ctest would still write the preset's JUnit file, empty: it goes nowhere.
-    listing = subprocess.run(["ctest", "--preset", preset, "--show-only=json-v1",
-                              "--output-junit", os.devnull],
-                             capture_output=True, text=True, check=False)
+    # Listing alone, ctest would still write the preset's JUnit file, empty: it goes to a
+    # scratch folder. Not to os.devnull: ctest writes the file beside and renames it over the
+    # path, which as root replaces /dev/null with a regular file.
+    with tempfile.TemporaryDirectory() as scratch:
+        listing = subprocess.run(["ctest", "--preset", preset, "--show-only=json-v1",
+                                  "--output-junit", os.path.join(scratch, "junit.xml")],
+                                 capture_output=True, text=True, check=False)
     if listing.returncode != 0:
         return None
     return [test["name"] for test in json.loads(listing.stdout)["tests"]]
