@@ -1,31 +1,48 @@
 #!/usr/bin/env bash
 # Regenerates the ABI baseline abi/ARCH/<soname>.abi of one architecture from a fresh shared build
-# with debug information (the workflow preset abi for this machine, abi-ARCH for a cross
-# platform, in build/abi or build/abi-ARCH), in a form free of this machine's paths. Run it when
-# the ABI changes on purpose (CONTRIBUTING.md says when) for every architecture in abi/, and
-# commit the results with the change; run it for a new architecture to start checking that one.
-#   tools/abi-baseline.sh [ARCH]
-# ARCH is this machine's architecture (uname -m, the default) or one of the cross platforms
-# i686, aarch64 and s390x, built as their library_abi test builds them.
+# with debug information, in a form free of this machine's paths: the workflow preset abi for this
+# machine, and for a Linux platform of make test-platforms (tools/platforms.cmake lists them, by
+# the processor's name) its preset platform-ARCH built as its library_abi test builds it, the
+# shared library alone, in build/abi-ARCH. Run it when the ABI changes on purpose
+# (CONTRIBUTING.md says when) for every architecture in abi/, and commit the results with the
+# change; run it for a new architecture to start checking that one.
+#   tools/abi-baseline.sh [ARCH]       ARCH: this machine's (uname -m, the default) or a platform
 set -u -o pipefail
 cd "$(dirname "$0")/.." || exit 1
 arch=${1:-$(uname -m)}
-case $arch in
-  "$(uname -m)") preset=abi deps=abi ;;
-  i686 | aarch64 | s390x) preset=abi-$arch deps="abi platforms" ;;
-  *)
-    echo "abi-baseline: no build for $arch (known: $(uname -m) i686 aarch64 s390x)" >&2
+if [ "$arch" = "$(uname -m)" ]; then
+  tools/check-deps.sh abi || exit 1
+  build=build/abi
+  mkdir -p build
+  cmake --workflow --preset abi >"$build.log" 2>&1 ||
+    { cat "$build.log"; echo "abi-baseline: the build failed"; exit 1; }
+else
+  mapfile -t platforms < <(cmake -P tools/platforms.cmake names)
+  case " ${platforms[*]} " in
+    *" $arch "*) ;;
+    *)
+      echo "abi-baseline: no build for $arch (known: $(uname -m) ${platforms[*]})" >&2
+      exit 2
+      ;;
+  esac
+  tools/check-deps.sh abi platforms || exit 1
+  build=build/abi-$arch
+  mkdir -p build
+  { cmake --preset "platform-$arch" -B "$build" -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF \
+    -DLISTA_INSTALL=OFF && cmake --build "$build" -j"${JOBS:-$(nproc)}"; } >"$build.log" 2>&1 ||
+    { cat "$build.log"; echo "abi-baseline: the build failed"; exit 1; }
+  # The tests read the baseline of abi/<CMAKE_SYSTEM_PROCESSOR>/.
+  processor=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
+    "$build"/CMakeFiles/*/CMakeSystem.cmake | head -1)
+  if [ "$processor" != "$arch" ]; then
+    echo "abi-baseline: platform $arch builds for the processor '$processor'; its library_abi" \
+      "test reads abi/$processor/, so only a platform named after its processor has a baseline" >&2
     exit 2
-    ;;
-esac
-for part in $deps; do tools/check-deps.sh "$part" || exit 1; done
-build=build/$preset
-
-mkdir -p build
-cmake --workflow --preset "$preset" >"$build.log" 2>&1 ||
-  { cat "$build.log"; echo "abi-baseline: the build failed"; exit 1; }
+  fi
+fi
 
 lib=$(find "$build" -maxdepth 1 -name 'liblista.so.*.*.*' -type f | head -1)
+[ -n "$lib" ] || { echo "abi-baseline: $build has no ELF shared library (liblista.so.N.N.N)"; exit 1; }
 soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ -n "$soname" ] || { echo "abi-baseline: no soname in $lib"; exit 1; }
 mkdir -p "abi/$arch"
