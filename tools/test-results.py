@@ -10,6 +10,10 @@ whether a test run really finished, and what it failed and skipped.
       program printed nothing at all is marked "no output"), and exits 1. A ctest killed by any
       signal writes no file or an incomplete one, so its run fails here even where the
       `cmake --workflow` that ran it exited 0. Remove the old file before the run.
+  tools/test-results.py failures PRESET [JUNIT]
+      The failed tests of a run that check finds complete, one a line: "output<TAB>NAME", or
+      "no output<TAB>NAME" for a test whose program printed nothing at all (tools/test-platforms.sh
+      runs those once more). Exits 1, printing why, when the run is not complete.
   tools/test-results.py verdict NAME SECONDS PART[=PRESET[,PRESET...]]...
       The last lines of NAME (make test): the tests the PRESETs' runs skipped, one line per
       reason naming the tests (or their GoogleTest suite, when all of its tests in that build
@@ -115,6 +119,23 @@ def check(part, preset, path=None):
     return 0
 
 
+def failures(preset, path=None):
+    path = path or junit_path(preset)
+    cases = read_junit(path)
+    names = registered(preset) if not isinstance(cases, str) else None
+    if isinstance(cases, str) or names is None:
+        print(cases if isinstance(cases, str) else f"ctest --preset {preset} cannot list its tests")
+        return 1
+    reported = {case.get("name") for case in cases}
+    if any(name not in reported for name in names):
+        print(f"{path} lacks tests that ctest --preset {preset} lists: its ctest ended early")
+        return 1
+    for case in cases:
+        if failed(case):
+            print(("output" if output_of(case).strip() else "no output") + "\t" + case.get("name"))
+    return 0
+
+
 def named(tests, all_tests):
     """The tests' names, a GoogleTest suite named once as SUITE.* when all of it is there."""
     suites = {}
@@ -184,6 +205,8 @@ def skips(paths):
 def main(argv):
     if len(argv) >= 3 and argv[0] == "check" and len(argv) <= 4:
         return check(*argv[1:])
+    if len(argv) in (2, 3) and argv[0] == "failures":
+        return failures(*argv[1:])
     if len(argv) >= 3 and argv[0] == "verdict":
         return verdict(argv[1], argv[2], argv[3:])
     if len(argv) >= 2 and argv[0] == "skips":
