@@ -34,7 +34,7 @@ help:
 	@printf '  %-15s %s\n' $(foreach part,$(TEST_PARTS),'$(part)' '$(about_$(part))')
 	@echo "make test-platforms  the tests cross-built and run under an emulator on each platform:"
 	@cmake -P tools/platforms.cmake | paste -sd' ' | fold -s -w 80 | sed 's/^/                /'
-	@echo "                PLATFORMS=\"s390x windows-shared\" picks some (docs/platforms.md)"
+	@echo "                PLATFORMS=\"s390x windows\" picks some (docs/platforms.md)"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
 	@echo "make bench      the list against its peers, its own builds and its floor: time, plots, heap,"
