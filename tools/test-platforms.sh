@@ -55,12 +55,13 @@ run_platform() {
   local junit=build/platform-$1/junit.xml wine_prefix=""
   rm -f "$junit" "$verdict"
   mkdir -p "$dir"
+  : >"$log"
   echo "== $name: configure, build and test in $dir (log: $log)"
   if grep -q 'wine-run\.sh' "$(cmake -P tools/platforms.cmake toolchain "$name")"; then
     # One wineserver for the whole run, in a prefix made once: no program then races a server
     # that is shutting down after the last program ended.
     wine_prefix=$PWD/$dir/wine-prefix
-    cmake/toolchains/wine-run.sh "$wine_prefix" "" >"$log" 2>&1 && start_wine "$wine_prefix" ||
+    cmake/toolchains/wine-run.sh "$wine_prefix" "" >>"$log" 2>&1 && start_wine "$wine_prefix" ||
       { echo "$name: FAILED to start wine (see $log)" >"$verdict"; return 1; }
   fi
   # Its status is not trusted (a killed ctest leaves it 0): the JUnit file says how it went.
