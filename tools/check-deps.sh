@@ -48,13 +48,16 @@ binutils=("nm binutils" "readelf binutils" "strings binutils")
 manual=("mandoc mandoc" "man man-db" "col bsdextrautils")
 # The demonstration's transcript is checked under a locale with a decimal comma.
 demo=("locale:de_DE.UTF-8 locales")
-# The cross compilers and emulators of make test-platforms, and GoogleTest's sources to build it
-# for each platform; wine64 is wine's loader of 64-bit programs.
-platforms=("i686-linux-gnu-g++ g++-i686-linux-gnu" "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
-  "s390x-linux-gnu-g++ g++-s390x-linux-gnu" "qemu-i386 qemu-user" "qemu-aarch64 qemu-user"
-  "qemu-s390x qemu-user" "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
-  "wine wine" "/usr/lib/wine/wine64 wine64" "flock util-linux"
-  "/usr/src/googletest/CMakeLists.txt googletest" "abidiff abigail-tools")
+# The cross compilers, emulators and other tools of make test-platforms: each platform's preset
+# names them (vendor.lista.tools, read by tools/platforms.cmake). cmake reads them, so without
+# cmake they are not known yet: --install then installs it and looks once more with them.
+platform_tools() {
+  command -v cmake >/dev/null 2>&1 || return 0
+  local tool
+  while IFS= read -r tool; do
+    [ -z "$tool" ] || needs+=("$tool")
+  done < <(cmake -P "$(dirname "$0")/platforms.cmake" tools)
+}
 # The release tarball, and the test that makes it.
 dist=("git git" "gzip gzip" "sha256sum coreutils")
 needs_for() {
@@ -103,7 +106,7 @@ needs_for() {
       fi ;;
     mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       "valgrind valgrind" "pkg-config pkg-config" "${demo[@]}") ;;
-    platforms) needs+=("${build[@]}" "${platforms[@]}" "${manual[@]}" "${binutils[@]}") ;;
+    platforms) needs+=("${build[@]}" "${manual[@]}" "${binutils[@]}"); platform_tools ;;
     # Everything the parts of make test (the Makefile's TEST_PARTS) need but its optional fuzz
     # part, which checks for itself; CI also that part's and make test-platforms' tools.
     test | ci) needs+=("python3 python3") # tools/test-results.py reads the parts' results
@@ -115,6 +118,7 @@ needs_for() {
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;
   esac
 }
+cmake_at_start=$(command -v cmake)
 needs=()
 for goal in "$@"; do needs_for "$goal"; done
 
@@ -214,6 +218,12 @@ if [ "$install" -eq 1 ]; then
       exit 1
     }
   done
+  # The platforms' tools are known only once cmake is there: with it just installed, all of
+  # them are checked, and installed, once more.
+  if [ -z "$cmake_at_start" ] && [ -z "${LISTA_DEPS_AGAIN:-}" ] && command -v cmake >/dev/null
+  then
+    LISTA_DEPS_AGAIN=1 exec "$0" --install "$@"
+  fi
   # apt-get's status alone does not say the tools are there now (a package already installed
   # that lacks the tool, a name that no longer ships it): look again.
   find_missing
