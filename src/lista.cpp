@@ -5,9 +5,10 @@
 // dados[qtd-1], are kept in ascending key order, so every operation starts from the same linear
 // scan from the front for the first entry whose key is not below the one asked for: lookup and
 // removal check whether that entry has the key, insertion puts the new entry there. Opening or
-// closing a gap moves the tail of the array by one entry in a single overlapping move; only keys
-// and pointers move, never the record copies themselves. The array never grows, so a list never
-// moves. Records of up to 64 bytes are copied in and out inline (copiaRegistro).
+// closing a gap moves the tail of the array by one entry in a single overlapping move, inline for
+// a tail of a few entries (moveCauda); only keys and pointers move, never the record copies. The
+// array never grows, so a list never moves. Records of up to 64 bytes are copied in and out inline
+// (copiaRegistro).
 //
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
@@ -124,14 +125,38 @@ int posicaoDaChave(const lista *li, int chave) {
   return i < li->qtd && li->dados[i].chave == chave ? i : -1;
 }
 
+// Tails of up to this many entries move inline instead of through memmove.
+constexpr int CAUDA_CURTA = 8;
+
+// Moves n entries, PECA <= n <= 2 * PECA, from de to para, which may overlap: the first PECA
+// entries and the last PECA entries, overlapping when n is less than twice PECA, both read
+// whole before either is written, so that the compiler moves them inline with a fixed size.
+template <int PECA>
+LISTA_SEMPRE_INLINE void moveEmDuasPecas(lista::item *para, const lista::item *de, int n) {
+  lista::item primeiras[PECA];
+  lista::item ultimas[PECA];
+  std::memcpy(primeiras, de, sizeof primeiras);
+  std::memcpy(ultimas, de + n - PECA, sizeof ultimas);
+  std::memcpy(para, primeiras, sizeof primeiras);
+  std::memcpy(para + n - PECA, ultimas, sizeof ultimas);
+}
+
 // Moves the entries from index de to the end of the entries in use so that they start at index
 // para, one place up to open a gap or one place down to close one. Nothing moves when de is
-// already past the last entry.
-void moveCauda(lista *li, int de, int para) {
+// already past the last entry. A tail of up to CAUDA_CURTA entries, the common case in a short
+// list, moves inline in two pieces, where a call of memmove would cost more than the move.
+LISTA_SEMPRE_INLINE void moveCauda(lista *li, int de, int para) {
   const int n = li->qtd - de;
-  if (n > 0) {
-    std::memmove(&li->dados[para], &li->dados[de],
-                 static_cast<std::size_t>(n) * sizeof(lista::item));
+  lista::item *destino = &li->dados[para];
+  const lista::item *origem = &li->dados[de];
+  if (n > CAUDA_CURTA) {
+    std::memmove(destino, origem, static_cast<std::size_t>(n) * sizeof(lista::item));
+  } else if (n >= 4) {
+    moveEmDuasPecas<4>(destino, origem, n);
+  } else if (n >= 2) {
+    moveEmDuasPecas<2>(destino, origem, n);
+  } else if (n == 1) {
+    *destino = *origem;
   }
 }
 
