@@ -125,6 +125,23 @@ int posicaoDaChave(const lista *li, int chave) {
   return i < li->qtd && li->dados[i].chave == chave ? i : -1;
 }
 
+// Lists of up to this many entries are searched by counting (posicaoParaBusca).
+constexpr int BUSCA_CONTADA = 16;
+
+// The index of the entry buscaLista returns, as posicaoDaChave gives it. A list of up to
+// BUSCA_CONTADA entries is not scanned with an early exit but counted: since the keys ascend,
+// the number of keys below chave is the index of the first entry not below it, and the count
+// compares every entry with no branch on the outcome. With keys the branch predictor cannot
+// foresee, the early exit mispredicts about once a search, which costs more than the whole
+// count; with keys it learns, the count costs more than the early exit. Insertion and removal
+// keep the early exit: their time is mostly the heap's, and the count loses there.
+int posicaoParaBusca(const lista *li, int chave) {
+  if (li->qtd > BUSCA_CONTADA) return posicaoDaChave(li, chave);
+  int abaixo = 0;
+  for (int k = 0; k < li->qtd; ++k) abaixo += li->dados[k].chave < chave ? 1 : 0;
+  return abaixo < li->qtd && li->dados[abaixo].chave == chave ? abaixo : -1;
+}
+
 // Tails of up to this many entries move inline instead of through memmove.
 constexpr int CAUDA_CURTA = 8;
 
@@ -249,7 +266,7 @@ LISTA_EXPORTA int buscaLista(const Lista *li, int chave, void *dados) {
   if (li == nullptr) return 0;
   LISTA_CONFERE(li, "buscaLista");
   if (dados == nullptr) return 0;
-  const int i = posicaoDaChave(li, chave);
+  const int i = posicaoParaBusca(li, chave);
   if (i < 0) return 0;
   copiaRegistro(dados, li->dados[i].info, tamanhoRegistro(li));
   return 1;
