@@ -7,6 +7,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
+export JOBS
 SOURCES = $(shell find src tests bench examples -name '*.[ch]' -o -name '*.cpp' 2>/dev/null)
 FUZZ_SECONDS ?= 60
 ALLOCATOR ?=
@@ -19,11 +20,19 @@ unexport MAKEFLAGS MFLAGS
 CMAKE = env -u MAKELEVEL cmake
 include tools/parts.mk
 
-# The parts of make test, in the order they run; make test stops at the first that fails. A part
-# is a target below with its description in about_PART and, when it runs tests, the test presets
-# whose JUnit files the verdict reads in tested_PART.
-TEST_PARTS = deps shellcheck format-check cppcheck tidy analyze test-standards test-sanitize \
-  test-tsan test-fuzz test-gcc test-shared test-clang
+# The parts of make test, the longest first. A part is a target below with its description in
+# about_PART and, when it runs tests, the test presets whose JUnit files the verdict reads in
+# tested_PART.
+TEST_PARTS = deps test-gcc test-sanitize analyze test-shared test-clang tidy test-standards \
+  test-fuzz cppcheck test-tsan shellcheck format-check
+# make test runs deps first, then the other parts side by side, TEST_PARTS_AT_ONCE of them at a
+# time in that order, each part's output shown whole as it ends (-O); a part that fails lets
+# the running ones end and starts no other. A part's builds and tests still use JOBS each.
+TEST_PARTS_AT_ONCE ?= 4
+ifneq ($(filter test,$(MAKECMDGOALS)),)
+  MAKEFLAGS += -j$(TEST_PARTS_AT_ONCE) -Otarget
+  $(filter-out deps,$(TEST_PARTS)): | deps
+endif
 
 .PHONY: help run test $(TEST_PARTS) format test-platforms fuzz coverage bench mutants \
   abi-baseline dist clean
