@@ -2,9 +2,10 @@
 # Checks how make test-platforms judges a platform (tools/test-platforms.sh), on a scratch tree
 # with the project's tools and two platforms of its own: a platform passes only when its ctest
 # ran every test to its end and none failed; a failed test fails it, named; a test that failed
-# with no output at all is run once more, alone, and the platform's line says so and how that
-# went; a test that printed anything is never run again; a ctest killed partway fails the
-# platform, whatever cmake --workflow exits with. The platforms are listed from the presets.
+# with no output at all (or only wine's line that its program lost the wineserver) is run once
+# more, alone, and the platform's line says so and how that went; a test that printed anything
+# is never run again; a ctest killed partway fails the platform, whatever cmake --workflow exits
+# with. The platforms are listed from the presets.
 #   check_test_platforms.sh SOURCE_DIR
 # shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/testlib.sh"
@@ -27,6 +28,8 @@ add_test(NAME flaky COMMAND sh -c [[
   echo x >>runs
   case $FAULT in
     silent_once) [ "$(wc -l <runs)" -gt 1 ] ;;
+    wine_lost) [ "$(wc -l <runs)" -gt 1 ] ||
+      { echo "wine client error:0: recvmsg: Connection reset by peer" >&2; exit 1; } ;;
     silent) exit 1 ;;
     kill) kill -KILL "$PPID"; sleep 5 ;;
   esac]])
@@ -106,6 +109,7 @@ while IFS='|' read -r fault status expected runs reruns; do
 done <<'CASES'
 assert|1|FAILED: 1 of 3 tests failed: asserts (see|1|0
 silent_once|0|passed in * s; passed when run once more, after failing with no output: flaky|2|1
+wine_lost|0|passed in * s; passed when run once more, after failing with no output: flaky|2|1
 silent|1|FAILED: 1 of 3 tests failed: flaky (no output) (see build/platform-one.log); failed again when run once more, after failing with no output: flaky|2|1
 kill|1|FAILED: no build/platform-one/junit.xml: its ctest did not finish|1|0
 CASES

@@ -12,8 +12,8 @@ whether a test run really finished, and what it failed and skipped.
       `cmake --workflow` that ran it exited 0. Remove the old file before the run.
   tools/test-results.py failures PRESET [JUNIT]
       The failed tests of a run that check finds complete, one a line: "output<TAB>NAME", or
-      "no output<TAB>NAME" for a test whose program printed nothing at all (tools/test-platforms.sh
-      runs those once more). Exits 1, printing why, when the run is not complete.
+      "no output<TAB>NAME" for a test whose program printed nothing at all, wine's own "wine client
+      error:" lines aside (tools/test-platforms.sh runs those once more). Exits 1, printing why, when the run is not complete.
   tools/test-results.py verdict NAME SECONDS PART[=PRESET[,PRESET...]]...
       The last lines of NAME (make test): the tests the PRESETs' runs skipped, one line per
       reason naming the tests (or their GoogleTest suite, when all of its tests in that build
@@ -132,8 +132,15 @@ def failures(preset, path=None):
         return 1
     for case in cases:
         if failed(case):
-            print(("output" if output_of(case).strip() else "no output") + "\t" + case.get("name"))
+            print(("no output" if printed_nothing(case) else "output") + "\t" + case.get("name"))
     return 0
+
+
+def printed_nothing(case):
+    """No output at all from the test's program: none, or only wine's own line that the program
+    lost its wineserver before it could print anything."""
+    lines = [line for line in output_of(case).splitlines() if line.strip()]
+    return all(line.startswith("wine client error:") for line in lines)
 
 
 def named(tests, all_tests):
