@@ -102,6 +102,9 @@ extern "C" {
 LISTA_BENCH_DECLARA(copia_)
 LISTA_BENCH_DECLARA(o2_)
 LISTA_BENCH_DECLARA(partilhada_)
+#if LISTA_BENCH_LTO
+LISTA_BENCH_DECLARA(lto_)
+#endif
 }
 
 namespace {
@@ -286,6 +289,11 @@ struct Biblioteca {
 LISTA_BENCH_BUILD(Copia, copia_)
 LISTA_BENCH_BUILD(O2, o2_)
 LISTA_BENCH_BUILD(Partilhada, partilhada_)
+#if LISTA_BENCH_LTO
+LISTA_BENCH_BUILD(Lto, lto_)
+#else
+using Lto = Biblioteca;  // no LTO build: its rows are left out (kTemLto)
+#endif
 
 template <class B>
 class ComLista {
@@ -634,7 +642,7 @@ long rodada(const Plano &p, int repeticoes, Relogio &relogio) {
 using Funcao = long (*)(const Plano &, int, Relogio &);
 
 // The containers: the short name (in --only, --count and the data files), the name printed.
-constexpr int kTiposN = 10;
+constexpr int kTiposN = 11;
 const char *const kTipos[kTiposN][2] = {{"list", "list"},
                                         {"multimap", "std::multimap"},
                                         {"vector", "sorted vector"},
@@ -644,9 +652,15 @@ const char *const kTipos[kTiposN][2] = {{"list", "list"},
                                         {"empty", "empty loop"},
                                         {"copy", "list, identical copy"},
                                         {"O2", "list, -O2"},
-                                        {"shared", "list, shared"}};
+                                        {"shared", "list, shared"},
+                                        {"LTO", "list, LTO"}};
 constexpr int kLista = 0, kMultimap = 1, kVetor = 2, kFlat = 3, kBtree = 4, kPiso = 5, kVazio = 6,
-              kCopia = 7, kO2 = 8, kPartilhada = 9;
+              kCopia = 7, kO2 = 8, kPartilhada = 9, kLto = 10;
+#if LISTA_BENCH_LTO
+constexpr bool kTemLto = true;
+#else
+constexpr bool kTemLto = false;
+#endif
 
 struct Carga {
   const char *nome;
@@ -654,12 +668,12 @@ struct Carga {
   Funcao funcoes[kTiposN];  // in the order of kTipos
 };
 
-#define LISTA_BENCH_CARGA(nome, descricao, f)                                                 \
-  {                                                                                           \
-    nome, descricao, {                                                                        \
-      f<ComLista<Biblioteca>>, f<ComMultimap>, f<ComVetor>, f<ComFlat>, f<ComBtree>, f<Piso>, \
-          f<Vazio>, f<ComLista<Copia>>, f<ComLista<O2>>, f<ComLista<Partilhada>>              \
-    }                                                                                         \
+#define LISTA_BENCH_CARGA(nome, descricao, f)                                                      \
+  {                                                                                                \
+    nome, descricao, {                                                                             \
+      f<ComLista<Biblioteca>>, f<ComMultimap>, f<ComVetor>, f<ComFlat>, f<ComBtree>, f<Piso>,      \
+          f<Vazio>, f<ComLista<Copia>>, f<ComLista<O2>>, f<ComLista<Partilhada>>, f<ComLista<Lto>> \
+    }                                                                                              \
   }
 
 const Carga kCargas[] = {
@@ -814,7 +828,8 @@ int tamanhoMeta(int i) {
 // The container pairs whose ratios are printed: a / b.
 const int kPares[][2] = {{kLista, kMultimap}, {kLista, kVetor},   {kLista, kFlat},
                          {kLista, kBtree},    {kPiso, kMultimap}, {kLista, kPiso},
-                         {kCopia, kLista},    {kO2, kLista},      {kPartilhada, kLista}};
+                         {kCopia, kLista},    {kO2, kLista},      {kPartilhada, kLista},
+                         {kLto, kLista}};
 // The containers a user would pick instead of the list.
 const int kRivais[] = {kMultimap, kVetor, kFlat, kBtree};
 
@@ -841,6 +856,17 @@ int indiceRegime(const char *nome) {
 const char *veredito(const Resumo &r, double limite) {
   if (largaDemais(r)) return "no verdict";
   return r.mediana <= limite ? "met" : "not met";
+}
+
+// What the contract alone costs against a goal: the floor / multimap median of the cell, and
+// whether it is above the goal's limit, when no list within the contract could meet it. Empty
+// when the cell has no floor.
+std::string piso(const Celula &c, double limite) {
+  if (!tem(c, kPiso)) return "";
+  const Resumo r = resume(razoes(c, kPiso, kMultimap));
+  std::string texto = "floor " + figura(r.mediana);
+  if (r.mediana > limite) texto += ", above the limit: out of reach within the contract";
+  return texto;
 }
 
 // The goals of the allocator; empty for one without goals.
@@ -1041,8 +1067,8 @@ bool imprimeMetas(const std::vector<Celula> &celulas, const std::string &alocado
       const Resumo r = resume(razoes(*c, kLista, kMultimap));
       const char *v = veredito(r, m.limite[i]);
       if (largaDemais(r)) todas = false;
-      std::printf("  %-6s %-13s n=%-3d at most %.2f: %-18s %s\n", m.carga, m.regime, n, m.limite[i],
-                  celula(r).c_str(), v);
+      std::printf("  %-6s %-13s n=%-3d at most %.2f: %-18s %-10s %s\n", m.carga, m.regime, n,
+                  m.limite[i], celula(r).c_str(), v, piso(*c, m.limite[i]).c_str());
       if (dados != nullptr) {
         std::fprintf(dados, "goal %s %s %d %.2f %s %s\n", m.regime, m.carga, n, m.limite[i],
                      tres(r).c_str(), v);
@@ -1126,7 +1152,8 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
   if (!metas.empty()) {
     std::fprintf(f,
                  "**Goals**, list / std::multimap (no verdict: range wider than %.0f%% of "
-                 "its median)\n\n",
+                 "its median), each with its cell's floor / std::multimap: the share of the "
+                 "multimap's time that the contract's heap traffic alone takes\n\n",
                  kLimiteFaixa * 100);
     std::fprintf(f, "| workload | keys | n = 4 | n = 16 | n = %d |\n|---|---|---|---|---|\n",
                  g_capacidade);
@@ -1141,8 +1168,8 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
           continue;
         }
         const Resumo r = resume(razoes(*c, kLista, kMultimap));
-        std::fprintf(f, " %s, at most %.2f: %s |", celula(r).c_str(), m.limite[i],
-                     veredito(r, m.limite[i]));
+        std::fprintf(f, " %s, at most %.2f: %s; %s |", celula(r).c_str(), m.limite[i],
+                     veredito(r, m.limite[i]), piso(*c, m.limite[i]).c_str());
       }
       std::fprintf(f, "\n");
     }
@@ -1214,7 +1241,8 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
   colunas("workload | keys | build / library");
   for (const char *carga : {"mixed", "steady", "search"}) {
     for (std::size_t g = 0; g < g_regimes.size(); ++g) {
-      for (int t : {kCopia, kO2, kPartilhada}) {
+      for (int t : {kCopia, kO2, kPartilhada, kLto}) {
+        if (t == kLto && !kTemLto) continue;
         std::fprintf(f, "| %s | %s | %s |", carga, g_regimes[g].nome, kTipos[t][1]);
         for (int n : g_tamanhos) {
           const Celula *c = acha(celulas, static_cast<int>(g), carga, n, t, kLista);
@@ -1237,6 +1265,7 @@ int rodaTodos(const char *argv0, const Opcoes &op) {
         c.carga = carga;
         c.n = n;
         for (int t = 0; t < kTiposN; ++t) {
+          if (t == kLto && !kTemLto) continue;
           const std::string nome = std::string(g_regimes[g].nome) + "/" + kCargas[carga].nome +
                                    "/" + kTipos[t][0] + "/" + std::to_string(n);
           if (nome.find(op.so) != std::string::npos) c.tipos.push_back(t);
