@@ -12,45 +12,50 @@
 # default) before failing with a line that says so. With --optional the goal is a part that
 # make test may skip: a missing tool is reported as the reason for the skip (and recorded in
 # $LISTA_SKIPPED when make test set it), and the status is 1 so that the caller skips the part.
-# --package prints the Debian package TOOL comes with (the build's messages about a missing tool
-# ask this); the status is 1 when no goal names TOOL. This file is the one place that names
-# Debian packages.
+# --package prints the Debian package TOOL comes with (bench/run.sh asks this); the status is 1
+# when neither tools/packages.txt, where Debian packages are named, nor a platform's preset
+# names one.
 set -u
-install=0 optional=0 package_of=""
+install=0 optional=0 asked=""
 while [ $# -gt 0 ]; do
   case $1 in
     --install) install=1 ;;
     --optional) optional=1 ;;
-    --package) package_of=${2:?"--package needs a tool's name"}; shift ;;
+    --package) asked=${2:?"--package needs a tool's name"}; shift ;;
     *) break ;;
   esac
   shift
 done
 [ $# -gt 0 ] || set -- test
-[ -z "$package_of" ] || set -- all
 
-# "what to look for" "Debian package": a command name, a path that must exist, clang-rt:NAME
-# for one of clang's sanitizer or fuzzer runtimes, or locale:NAME for a locale that must be
-# installed (--install generates it from the package's sources with localedef).
-build=("cmake cmake" "make make")
-gtest=("/usr/include/gtest/gtest.h libgtest-dev")
+# The Debian package of every tool named here is in tools/packages.txt, read into package_for;
+# the platforms' presets name their tools' packages themselves.
+declare -A package_for
+while read -r what package _; do
+  case $what in "" | "#"*) continue ;; esac
+  package_for[$what]=$package
+done <"$(dirname "$0")/packages.txt"
+
+# What to look for (tools/packages.txt says of what kinds), in the groups the goals share.
+build=(cmake make)
+gtest=(/usr/include/gtest/gtest.h)
 # The benchmarks' library and the peers they measure the list against (headers only).
-gbench=("/usr/include/benchmark/benchmark.h libbenchmark-dev"
-  "/usr/include/boost/container/flat_map.hpp libboost-dev"
-  "/usr/include/absl/container/btree_map.h libabsl-dev")
+gbench=(/usr/include/benchmark/benchmark.h /usr/include/boost/container/flat_map.hpp
+  /usr/include/absl/container/btree_map.h)
 # The benchmarks' collection toggles for callgrind.
-callgrind=("/usr/include/valgrind/callgrind.h valgrind")
-gxx=("g++ g++")
-clang=("clang clang" "clang++ clang")
+callgrind=(/usr/include/valgrind/callgrind.h)
+gxx=(g++)
+clang=(clang clang++)
 # What the exports checks read the libraries with.
-binutils=("nm binutils" "readelf binutils" "strings binutils")
+binutils=(nm readelf strings)
 # The manual page's tests: its lint, and man finding it after an install.
-manual=("mandoc mandoc" "man man-db" "col bsdextrautils")
+manual=(mandoc man col)
 # The demonstration's transcript is checked under a locale with a decimal comma.
-demo=("locale:de_DE.UTF-8 locales")
+demo=(locale:de_DE.UTF-8)
 # The cross compilers, emulators and other tools of make test-platforms: each platform's preset
-# names them (vendor.lista.tools, read by tools/platforms.cmake). cmake reads them, so without
-# cmake they are not known yet: --install then installs it and looks once more with them.
+# names them (vendor.lista.tools, read by tools/platforms.cmake), "WHAT PACKAGE" each. cmake
+# reads them, so without cmake they are not known yet: --install then installs it and looks once
+# more with them.
 platform_tools() {
   command -v cmake >/dev/null 2>&1 || return 0
   local tool
@@ -59,80 +64,97 @@ platform_tools() {
   done < <(cmake -P "$(dirname "$0")/platforms.cmake" tools)
 }
 # The release tarball, and the test that makes it.
-dist=("git git" "gzip gzip" "sha256sum coreutils")
+dist=(git gzip sha256sum)
 needs_for() {
   case $1 in
     run) needs+=("${build[@]}" "${gxx[@]}") ;;
-    format) needs+=("clang-format clang-format") ;;
-    cppcheck) needs+=("cppcheck cppcheck") ;;
-    shellcheck) needs+=("shellcheck shellcheck") ;;
-    tidy) needs+=("${build[@]}" "${clang[@]}" "clang-tidy clang-tidy" "${gtest[@]}"
-      "${gbench[@]}" "${callgrind[@]}") ;;
-    analyze) needs+=("${build[@]}" "${clang[@]}" "scan-build clang-tools" "${gtest[@]}"
-      "${gbench[@]}" "${callgrind[@]}") ;;
-    gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config" "ninja ninja-build" "${binutils[@]}" "${manual[@]}" "${demo[@]}"
-      "${dist[@]}") ;;
+    format) needs+=(clang-format) ;;
+    cppcheck) needs+=(cppcheck) ;;
+    shellcheck) needs+=(shellcheck) ;;
+    tidy) needs+=("${build[@]}" "${clang[@]}" clang-tidy "${gtest[@]}" "${gbench[@]}"
+      "${callgrind[@]}") ;;
+    analyze) needs+=("${build[@]}" "${clang[@]}" scan-build "${gtest[@]}" "${gbench[@]}"
+      "${callgrind[@]}") ;;
+    gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" valgrind pkg-config ninja
+      "${binutils[@]}" "${manual[@]}" "${demo[@]}" "${dist[@]}") ;;
     dist) needs+=("${dist[@]}") ;;
-    shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" "valgrind valgrind" "${binutils[@]}"
-      "abidiff abigail-tools" "${manual[@]}" "${demo[@]}") ;;
-    clang) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "valgrind valgrind"
-      "pkg-config pkg-config" "${binutils[@]}" "${manual[@]}" "${demo[@]}" "${dist[@]}") ;;
-    abi) needs+=("${build[@]}" "${gxx[@]}" "${binutils[@]}" "abidw abigail-tools") ;;
+    shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" valgrind "${binutils[@]}"
+      abidiff "${manual[@]}" "${demo[@]}") ;;
+    clang) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" valgrind pkg-config
+      "${binutils[@]}" "${manual[@]}" "${demo[@]}" "${dist[@]}") ;;
+    abi) needs+=("${build[@]}" "${gxx[@]}" "${binutils[@]}" abidw) ;;
     standards) needs+=("${build[@]}" "${gxx[@]}" "${clang[@]}" "${gtest[@]}" "${gbench[@]}"
       "${callgrind[@]}") ;;
-    sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "clang-rt:asan libclang-rt-dev"
-      "clang-rt:ubsan_standalone libclang-rt-dev" "${manual[@]}" "${demo[@]}") ;;
-    tsan) needs+=("${build[@]}" "${clang[@]}" "clang-rt:tsan libclang-rt-dev") ;;
-    fuzz) needs+=("${build[@]}" "${clang[@]}" "clang-rt:fuzzer libclang-rt-dev") ;;
-    coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" "llvm-profdata llvm"
-      "llvm-cov llvm" "clang-rt:profile libclang-rt-dev") ;;
-    bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" "valgrind valgrind"
-      "callgrind_annotate valgrind" "${callgrind[@]}" "gnuplot gnuplot-nox")
+    sanitize) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" clang-rt:asan
+      clang-rt:ubsan_standalone "${manual[@]}" "${demo[@]}") ;;
+    tsan) needs+=("${build[@]}" "${clang[@]}" clang-rt:tsan) ;;
+    fuzz) needs+=("${build[@]}" "${clang[@]}" clang-rt:fuzzer) ;;
+    coverage) needs+=("${build[@]}" "${clang[@]}" "${gtest[@]}" llvm-profdata llvm-cov
+      clang-rt:profile) ;;
+    bench) needs+=("${build[@]}" "${gxx[@]}" "${gbench[@]}" valgrind callgrind_annotate
+      "${callgrind[@]}" gnuplot)
       # make bench ALLOCATOR=...: the allocator's library, and its package if it has one.
       if [ -n "${ALLOCATOR:-}" ]; then
         . "$(dirname "$0")/../bench/allocators.sh"
         library=$(allocator_library "$ALLOCATOR") || exit 1
-        case ${library##*/} in
-          libjemalloc.so.2) needs+=("$library libjemalloc2") ;;
-          libtcmalloc_minimal.so.4) needs+=("$library libtcmalloc-minimal4") ;;
-          *)
-            if [ ! -r "$library" ]; then
-              echo "check-deps: ALLOCATOR=$ALLOCATOR is neither jemalloc, tcmalloc nor a" \
-                "library file" >&2
-              exit 1
-            fi ;;
-        esac
+        if [ -n "${package_for[${library##*/}]:-}" ]; then
+          needs+=("$library")
+        elif [ ! -r "$library" ]; then
+          echo "check-deps: ALLOCATOR=$ALLOCATOR is neither jemalloc, tcmalloc nor a library" \
+            "file" >&2
+          exit 1
+        fi
       fi ;;
-    mutants) needs+=("python3 python3" "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
-      "valgrind valgrind" "pkg-config pkg-config" "${demo[@]}") ;;
+    mutants) needs+=(python3 "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
+      valgrind pkg-config "${demo[@]}") ;;
     platforms) needs+=("${build[@]}" "${manual[@]}" "${binutils[@]}"); platform_tools ;;
     # Everything the parts of make test (the Makefile's TEST_PARTS) need but its optional fuzz
     # part, which checks for itself; CI also that part's and make test-platforms' tools.
-    test | ci) needs+=("python3 python3") # tools/test-results.py reads the parts' results
+    test | ci) needs+=(python3) # tools/test-results.py reads the parts' results
       for goal in shellcheck format cppcheck tidy analyze standards sanitize tsan gcc shared clang
       do needs_for "$goal"; done
       [ "$1" = test ] || { needs_for fuzz; needs_for platforms; } ;;
-    # Every tool any goal names, for --package.
+    # Every tool any goal names.
     all) for goal in ci run coverage bench mutants abi; do needs_for "$goal"; done ;;
     *) echo "check-deps: unknown goal '$1'" >&2; exit 2 ;;
   esac
 }
+# package_of ENTRY: prints the package of an entry of needs: WHAT's own line of
+# tools/packages.txt, or the one of its file name (a library's path, say), or for "WHAT PACKAGE"
+# (a platform's tool) PACKAGE; the status is 1 when there is none.
+package_of() {
+  local what
+  case $1 in *" "*) echo "${1##* }"; return 0 ;; esac
+  for what in "$1" "${1##*/}"; do
+    [ -z "${package_for[$what]:-}" ] || { echo "${package_for[$what]}"; return 0; }
+  done
+  return 1
+}
+
+if [ -n "$asked" ]; then
+  # TOOL is what to look for, or the last part of its path (gtest.h, say).
+  package_of "$asked" && exit 0
+  for what in "${!package_for[@]}"; do
+    [ "${what##*/}" != "$asked" ] || { echo "${package_for[$what]}"; exit 0; }
+  done
+  needs=()
+  platform_tools
+  for entry in "${needs[@]}"; do
+    what=${entry% *}
+    [ "$what" != "$asked" ] && [ "${what##*/}" != "$asked" ] || { echo "${entry##* }"; exit 0; }
+  done
+  echo "check-deps: no package is named for '$asked' (tools/packages.txt, the platforms'" \
+    "presets)" >&2
+  exit 1
+fi
+
 cmake_at_start=$(command -v cmake)
 needs=()
 for goal in "$@"; do needs_for "$goal"; done
-
-if [ -n "$package_of" ]; then
-  for entry in "${needs[@]}"; do
-    what=${entry% *}
-    if [ "$what" = "$package_of" ] || [ "${what##*/}" = "$package_of" ]; then
-      echo "${entry##* }"
-      exit 0
-    fi
-  done
-  echo "check-deps: no goal names the tool '$package_of'" >&2
-  exit 1
-fi
+for entry in "${needs[@]}"; do
+  package_of "$entry" >/dev/null ||
+    { echo "check-deps: tools/packages.txt names no package for '$entry'" >&2; exit 2; }
+done
 
 # find_missing: sets missing (the packages of the tools not found), locales (the locales among
 # them), why (the tools, for the messages) and report (one "'TOOL' ... PACKAGE" line each).
@@ -140,7 +162,7 @@ find_missing() {
   local entry what package seen=" " dir
   missing=() locales=() why="" report=()
   for entry in "${needs[@]}"; do
-    what=${entry% *} package=${entry##* }
+    what=${entry% *} package=$(package_of "$entry")
     case $seen in *" $what "*) continue ;; esac
     seen="$seen$what "
     case $what in
