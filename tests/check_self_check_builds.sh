@@ -46,6 +46,7 @@ cases=(
   "None|ON|yes"
   "Release|ON|yes"
   "RelWithDebInfo|ON|yes"
+  "MinSizeRel|ON|yes"
   "Debug|OFF|no"
   "- Debug|-|yes"
   "Debug Release|-|no"
