@@ -48,7 +48,8 @@ case $kind in
     # The version node itself is listed as an absolute symbol, NODE by GNU nm and NODE@@NODE by
     # llvm-nm: not an export.
     actual=$("$nm" -D --defined-only "$lib" |
-      awk -v node="$node" '!($2 == "A" && ($3 == node || $3 == node "@@" node)) { print $3 }' | sort)
+      awk -v node="$node" '!($2 == "A" && ($3 == node || $3 == node "@@" node)) { print $3 }' |
+      sort)
     same "the exported symbols" "$expected" "$actual"
     found_soname=$("$readelf" -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     same "the sonames" "$soname" "$found_soname"

@@ -363,7 +363,8 @@ for route in subdirectory fetchcontent; do
       wanted=$(printf '%s\n' "$wanted" "$libdir/liblista.so.$soversion" \
         "$libdir/liblista.so.$version" | sort)
     fi
-    [ "$installed" = "$wanted" ] || fail "the parent's install holds:" "$(echo "$installed" | tr '\n' ' ')"
+    [ "$installed" = "$wanted" ] ||
+      fail "the parent's install holds:" "$(echo "$installed" | tr '\n' ' ')"
     rm -rf "$dir"
     expect "$dir-installed/bin/lista_demo" "$data/exemplo_c.txt"
   done
