@@ -16,8 +16,9 @@ packages=()
 for tool in "${tools[@]}"; do
   packages+=("$("$deps" --package "$tool")") || die "check-deps names no package for $tool"
 done
-# The seconds check-deps waits for a lock, here: a held lock costs the test this long.
-wait=3
+# The seconds check-deps waits for a lock, here: a lock held longer costs the test this long;
+# one released after a second is waited for far longer, so that a loaded machine passes too.
+short_wait=3 long_wait=30
 
 # Every program on PATH but the tools and the stand-ins.
 bin=$work/bin
@@ -78,7 +79,7 @@ hold_lock() {
   local tries=0
   while flock -n "$lock" true; do
     tries=$((tries + 1))
-    [ "$tries" -lt 100 ] || die "the stand-in package manager did not take the lock"
+    [ "$tries" -lt 200 ] || die "the stand-in package manager did not take the lock"
     sleep 0.05
   done
 }
@@ -101,10 +102,10 @@ cases=(
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r who uid sudo_ok no_install provides lock_state outcome <<<"$entry"
-  log=$work/apt.log holder=""
+  log=$work/apt.log holder="" wait=$long_wait
   rm -f "$log" "${tools[@]/#/$bin/}"
   case $lock_state in
-    held) hold_lock 60 ;;
+    held) hold_lock 120; wait=$short_wait ;;
     brief) hold_lock 1 ;;
   esac
   PATH=$bin APT_LOG=$log APT_LOCK=$lock APT_BIN=$bin APT_PROVIDES=$provides FAKE_UID=$uid \
