@@ -31,7 +31,8 @@ add_test(NAME late COMMAND sh -c [[
     fail) echo "late went wrong"; exit 1 ;;
     kill) echo "$PPID $$" >ready.tmp && mv ready.tmp ready && exec sleep 60 ;;
   esac]])
-add_test(NAME quiet COMMAND sh -c "[ \"$FAULT\" != fail ]")
+# Named as GoogleTest's discovery names a case of a table, the value after "# GetParam() =".
+add_test(NAME "P/Quiet.Fails/none  # GetParam() = none" COMMAND sh -c "[ \"$FAULT\" != fail ]")
 CMAKE
 cat >"$project/CMakePresets.json" <<'JSON'
 {
@@ -63,9 +64,10 @@ make check: passed (0 s): part lint; skipped: fuzzing (frob missing (Debian pack
 [ "$(sed 's/([0-9]* s)/(0 s)/' "$work/verdict")" = "$expected" ] ||
   fail "the verdict is not the expected one:" "$(diff <(echo "$expected") "$work/verdict")"
 
-# A failing test fails the part, named, and one that printed nothing is marked so.
+# A failing test fails the part, named (without GetParam's value), and one that printed nothing
+# is marked so.
 part fail && fail "the part passed with two failing tests"
-grep -qx "part: FAILED: 2 of 6 tests failed: late, quiet (no output)" "$work/out" ||
+grep -qx "part: FAILED: 2 of 6 tests failed: late, P/Quiet.Fails/none (no output)" "$work/out" ||
   { cat "$work/out"; fail "the failing part's line does not name its failed tests"; }
 
 # A ctest stopped by a signal partway fails the part, whatever cmake --workflow exits with,
@@ -97,7 +99,7 @@ done
 # shellcheck disable=SC2317
 cut_short() { head -c 600 "$work/complete.xml"; }
 # shellcheck disable=SC2317
-one_missing() { sed '/name="quiet"/,/<\/testcase>/d; s/tests="6"/tests="5"/' "$work/complete.xml"; }
+one_missing() { sed '/name="P\/Quiet/,/<\/testcase>/d; s/tests="6"/tests="5"/' "$work/complete.xml"; }
 # shellcheck disable=SC2317
 miscounted() { sed 's/tests="6"/tests="7"/' "$work/complete.xml"; }
 cd "$project" || die "no $project"

@@ -89,6 +89,12 @@ def skip_reason(case):
     return skipped.get("message", "no reason given") if skipped is not None else "no reason given"
 
 
+def shown(name):
+    """A test's name as a line shows it: without the parameter's value that GoogleTest's
+    discovery appends ("  # GetParam() = ..."), which the case's own name already says."""
+    return name.split("  # GetParam() = ")[0]
+
+
 def failed(case):
     return case.get("status") == "fail" or case.find("failure") is not None
 
@@ -109,7 +115,7 @@ def check(part, preset, path=None):
         print(f"{part}: FAILED: its ctest ended early, {len(cases)} of {len(names)} tests"
               f" reported, none from {missing[0]} on ({len(missing)} missing)")
         return 1
-    bad = [case.get("name") + ("" if output_of(case).strip() else " (no output)")
+    bad = [shown(case.get("name")) + ("" if output_of(case).strip() else " (no output)")
            for case in cases if failed(case)]
     skipped = sum(1 for case in cases if case.get("status") == "notrun" and not failed(case))
     if bad:
@@ -160,7 +166,7 @@ def named(tests, all_tests):
                 seen.add(suite)
                 result.append(f"{suite}.* ({len(suites[suite])} tests)")
         else:
-            result.append(name)
+            result.append(shown(name))
     return result
 
 
