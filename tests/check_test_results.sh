@@ -99,7 +99,9 @@ done
 # shellcheck disable=SC2317
 cut_short() { head -c 600 "$work/complete.xml"; }
 # shellcheck disable=SC2317
-one_missing() { sed '/name="P\/Quiet/,/<\/testcase>/d; s/tests="6"/tests="5"/' "$work/complete.xml"; }
+one_missing() {
+  sed '/name="P\/Quiet/,/<\/testcase>/d; s/tests="6"/tests="5"/' "$work/complete.xml"
+}
 # shellcheck disable=SC2317
 miscounted() { sed 's/tests="6"/tests="7"/' "$work/complete.xml"; }
 cd "$project" || die "no $project"

@@ -13,7 +13,8 @@ whether a test run really finished, and what it failed and skipped.
   tools/test-results.py failures PRESET [JUNIT]
       The failed tests of a run that check finds complete, one a line: "output<TAB>NAME", or
       "no output<TAB>NAME" for a test whose program printed nothing at all, wine's own "wine client
-      error:" lines aside (tools/test-platforms.sh runs those once more). Exits 1, printing why, when the run is not complete.
+      error:" lines aside (tools/test-platforms.sh runs those once more). Exits 1, printing why,
+      when the run is not complete.
   tools/test-results.py verdict NAME SECONDS PART[=PRESET[,PRESET...]]...
       The last lines of NAME (make test): the tests the PRESETs' runs skipped, one line per
       reason naming the tests (or their GoogleTest suite, when all of its tests in that build
