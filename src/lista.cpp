@@ -239,18 +239,29 @@ void confereInvariantes(const lista *li, const char *operacao) {
   std::abort();
 }
 #define LISTA_CONFERE(li, operacao) confereInvariantes(li, operacao)
+
+// Empties the entries from index de to the end of the array. The self-check keeps every entry past
+// the count without a record copy, so that a count raised past the entries in use, even within
+// the capacity, shows as an entry in use that holds none.
+void esvaziaDesde(lista *li, int de) {
+  for (int i = de; i < MAX_ITENS; ++i) li->dados[i].info = nullptr;
+}
+#define LISTA_ESVAZIA(li, de) esvaziaDesde(li, de)
 #else
 #define LISTA_CONFERE(li, operacao) static_cast<void>(0)
+#define LISTA_ESVAZIA(li, de) static_cast<void>(0)
 #endif
 
 }  // namespace
 
 LISTA_EXPORTA Lista *criaLista(int TAMANHO_TIPO) {
-  // The entry array is left as the heap gave it: only the first qtd entries are ever read.
+  // The entry array is left as the heap gave it (but by the self-check): only the first qtd
+  // entries are ever read.
   lista *li = static_cast<lista *>(std::malloc(sizeof(lista)));
   if (li == nullptr) return nullptr;
   li->qtd = 0;
   li->TAMANHO_TIPO = TAMANHO_TIPO;
+  LISTA_ESVAZIA(li, 0);
   LISTA_CONFERE(li, "criaLista");
   return li;
 }
@@ -299,6 +310,7 @@ LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   std::free(li->dados[i].info);
   moveCauda(li, i + 1, i);
   --li->qtd;
+  LISTA_ESVAZIA(li, li->qtd);
   LISTA_CONFERE(li, "removeLista");
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "alloc_fail.h"
 
 #include <cstdlib>
+#include <cstring>
 
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): names fixed by --wrap.
 extern "C" {
@@ -24,6 +25,7 @@ long g_refused = 0;
 long g_live = 0;
 std::size_t g_served_bytes = 0;
 std::size_t g_last_size = 0;
+int g_fill = -1;
 
 // Counts one request and tells whether it is to be refused.
 bool refuseThis(std::size_t size) {
@@ -47,7 +49,10 @@ void *counted(void *block, std::size_t size) {
 extern "C" {
 
 void *__wrap_malloc(std::size_t size) {
-  return refuseThis(size) ? nullptr : counted(__real_malloc(size), size);
+  if (refuseThis(size)) return nullptr;
+  void *block = __real_malloc(size);
+  if (block != nullptr && g_fill >= 0) std::memset(block, g_fill, size);
+  return counted(block, size);
 }
 
 void *__wrap_calloc(std::size_t count, std::size_t size) {
@@ -100,6 +105,10 @@ std::size_t servedBytes() {
 
 std::size_t lastRequestSize() {
   return g_last_size;
+}
+
+void fillServedBlocks(int byte) {
+  g_fill = byte;
 }
 
 }  // namespace alloc_fail

@@ -33,6 +33,10 @@ std::size_t servedBytes();
 // The byte size of the last request seen.
 std::size_t lastRequestSize();
 
+// From now on every block malloc serves is filled with the byte, as a block the heap hands out
+// again holds old bytes; a negative byte stops the filling, as at the start.
+void fillServedBlocks(int byte);
+
 }  // namespace alloc_fail
 
 #endif  // LISTA_TESTS_ALLOC_FAIL_H

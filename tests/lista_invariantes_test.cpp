@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "alloc_fail.h"
 #include "lista.h"
 #include "lista_gtest.h"
 #include "lista_interno.h"
@@ -177,6 +178,17 @@ constexpr Quebra kQuebras[] = {
      kAcimaDaCapacidade, -1, nullptr},
     {"count_below_zero", [](Lista *li) { lista_interno::defineQuantidade(li, -1); }, -1, -1,
      nullptr},
+    // The entry past the last one in use holds no record copy.
+    {"count_raised_by_one",
+     [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::quantidade(li) + 1); },
+     kEntradas + 1, kEntradas, kSemRegistro},
+    // So does the entry a removal has just emptied.
+    {"count_raised_after_a_removal",
+     [](Lista *li) {
+       removeLista(li, 10 * kUltima);
+       lista_interno::defineQuantidade(li, lista_interno::quantidade(li) + 1);
+     },
+     kEntradas, kUltima, kSemRegistro},
     {"keys_out_of_order_first", chaveAbaixo<1>, kEntradas, 1, kOrdem},
     {"keys_out_of_order_second", chaveAbaixo<2>, kEntradas, 2, kOrdem},
     {"keys_out_of_order_last", chaveAbaixo<kUltima>, kEntradas, kUltima, kOrdem},
@@ -231,8 +243,12 @@ std::string restoDaMensagem(const Quebra &quebra) {
   return depoisDoEndereco(quantidade, quebra.entrada, invariante);
 }
 
+// A list of the given length, keys 0, 10, 20, ..., made of heap blocks that hold old bytes, as
+// reused blocks do, so that an entry past the count holds only what the list wrote there.
 ListaPtr listaDe(int entradas) {
+  alloc_fail::fillServedBlocks(0xA5);
   ListaPtr li = novaLista();
+  alloc_fail::fillServedBlocks(-1);
   std::vector<int> chaves;
   chaves.reserve(static_cast<std::size_t>(entradas));
   for (int i = 0; i < entradas; ++i) chaves.push_back(10 * i);
@@ -320,6 +336,9 @@ constexpr QuebraNoPercurso kQuebrasNoPercurso[] = {
     {"count_raised_by_one_in_a_full_list", kCheia,
      [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::quantidade(li) + 1); },
      kAcimaDaCapacidade, -1, nullptr},
+    {"count_raised_by_one", kEntradas,
+     [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::quantidade(li) + 1); },
+     kEntradas + 1, kEntradas, kSemRegistro},
     {"count_raised_past_the_capacity", kEntradas,
      [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::capacidade() + 1); },
      kAcimaDaCapacidade, -1, nullptr},

@@ -166,6 +166,8 @@ MUTANTS = [(name, LISTA, [(old, new)]) for name, old, new in LISTA_MUTANTS] + [
     ("walk not checked after the printing function", LISTA,
      [("    formato_impressao(li->dados[i].info);\n    LISTA_CONFERE(li, \"imprimeLista\");\n",
        "    formato_impressao(li->dados[i].info);\n")]),
+    ("new list's entries left as the heap gave them", LISTA, [("  LISTA_ESVAZIA(li, 0);\n", "")]),
+    ("removal leaves the entry it empties", LISTA, [("  LISTA_ESVAZIA(li, li->qtd);\n", "")]),
     ("self-check ends with exit instead of abort", LISTA,
      [("  std::abort();\n}", "  std::exit(EXIT_FAILURE);\n}")]),
     ("self-check names the address of the entries, not the list", LISTA,
