@@ -413,16 +413,16 @@ class Piso {
 
 // The harness alone: every operation takes its key and does nothing with it.
 struct Vazio {
-  bool insere(int chave, const aluno &a) {
+  static bool insere(int chave, const aluno &a) {
     benchmark::DoNotOptimize(chave);
     benchmark::DoNotOptimize(&a);
     return true;
   }
-  bool busca(int chave, aluno & /*a*/) const {
+  static bool busca(int chave, aluno & /*a*/) {
     benchmark::DoNotOptimize(chave);
     return true;
   }
-  bool remove(int chave) {
+  static bool remove(int chave) {
     benchmark::DoNotOptimize(chave);
     return true;
   }
@@ -486,8 +486,8 @@ void troca(Piso &p, const Troca &t) {
 // consolidates its freed small blocks before it serves a request of that size, so a fill timed
 // after a release would otherwise pay for the release.
 void assentaHeap() {
-  void *p = std::malloc(g_tamanhoBloco);
-  benchmark::DoNotOptimize(p);
+  // Held in a volatile, so that the compiler keeps the request and its release.
+  void *volatile p = std::malloc(g_tamanhoBloco);
   std::free(p);
 }
 
@@ -549,7 +549,7 @@ long estavel(const Plano &p, int repeticoes, Relogio &relogio) {
   enche(c, p.conjuntos[0]);
   relogio.inicia();
   for (int r = 0; r < repeticoes; ++r) {
-    const Troca *t = trocas + (static_cast<unsigned>(r) & mascara) * n;
+    const Troca *t = trocas + static_cast<std::size_t>(static_cast<unsigned>(r) & mascara) * n;
     for (const Troca *fim = t + n; t != fim; ++t) troca(c, *t);
   }
   relogio.para();
@@ -570,7 +570,8 @@ long busca(const Plano &p, int repeticoes, Relogio &relogio) {
   aluno a;
   relogio.inicia();
   for (int r = 0; r < repeticoes; ++r) {
-    const Consulta *q = consultas + (static_cast<unsigned>(r) & mascara) * n;
+    const Consulta *q =
+        consultas + static_cast<std::size_t>(static_cast<unsigned>(r) & mascara) * n;
     for (const Consulta *fim = q + n; q != fim; ++q) {
       if (!consulta(*recipientes[q->recipiente], *q, a)) std::abort();
       benchmark::DoNotOptimize(a);
@@ -668,6 +669,8 @@ struct Carga {
   Funcao funcoes[kTiposN];  // in the order of kTipos
 };
 
+// The macro's argument f is a template's name; it cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define LISTA_BENCH_CARGA(nome, descricao, f)                                                      \
   {                                                                                                \
     nome, descricao, {                                                                             \
@@ -675,6 +678,7 @@ struct Carga {
           f<Vazio>, f<ComLista<Copia>>, f<ComLista<O2>>, f<ComLista<Partilhada>>, f<ComLista<Lto>> \
     }                                                                                              \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 const Carga kCargas[] = {
     LISTA_BENCH_CARGA("mixed", "create, fill, search every key, remove every key, release", misto),
@@ -696,6 +700,7 @@ struct Regime {
 const Regime kRegimes[] = {{"repeating", kConjuntosRepetidos, 0},
                            {"unpredictable", kConjuntosImprevisiveis, kRegistrosImprevisiveis}};
 const Regime kFixo = {"fixed", 1, 0};
+// NOLINTNEXTLINE(cert-err58-cpp): made before main; running out of memory there ends the run.
 std::vector<Regime> g_regimes(std::begin(kRegimes),
                               std::end(kRegimes));  // {kFixo} with --fixed-keys
 
@@ -984,12 +989,12 @@ void imprimeRegime(const std::vector<Celula> &celulas, int regime, std::FILE *da
   std::printf("\n== %s keys ==\n", g.nome);
   std::printf("\nTime per operation on a record, ns: median (interquartile range) of the passes\n");
   cabecalho(stdout, "workload", "container", 19);
-  for (int carga = 0; carga < kCargasN; ++carga) {
+  for (const Carga &carga : kCargas) {
     for (int t = 0; t < kTiposN; ++t) {
       std::string linha;
       bool algum = false;
       for (int n : g_tamanhos) {
-        const Celula *c = acha(celulas, regime, kCargas[carga].nome, n, t);
+        const Celula *c = acha(celulas, regime, carga.nome, n, t);
         char texto[64];
         if (c == nullptr) {
           std::snprintf(texto, sizeof texto, " %-19s", "");
@@ -998,15 +1003,15 @@ void imprimeRegime(const std::vector<Celula> &celulas, int regime, std::FILE *da
           const Resumo r = resume(c->porOperacao[t]);
           std::snprintf(texto, sizeof texto, " %-19s", celula(r).c_str());
           if (dados != nullptr) {
-            std::fprintf(dados, "time %s %s %s %d %s\n", g.nome, kCargas[carga].nome, kTipos[t][0],
-                         n, tres(r).c_str());
+            std::fprintf(dados, "time %s %s %s %d %s\n", g.nome, carga.nome, kTipos[t][0], n,
+                         tres(r).c_str());
           }
         }
         linha += texto;
       }
-      const bool copia = t == kPiso && std::strcmp(kCargas[carga].nome, "search") == 0;
+      const bool copia = t == kPiso && std::strcmp(carga.nome, "search") == 0;
       if (algum) {
-        std::printf("%-8s %-22s%s\n", kCargas[carga].nome, copia ? "floor: copy" : kTipos[t][1],
+        std::printf("%-8s %-22s%s\n", carga.nome, copia ? "floor: copy" : kTipos[t][1],
                     linha.c_str());
       }
     }
@@ -1017,13 +1022,13 @@ void imprimeRegime(const std::vector<Celula> &celulas, int regime, std::FILE *da
       "range wider than %.0f%% of its median\n",
       kLimiteFaixa * 100);
   cabecalho(stdout, "workload", "ratio", 20);
-  for (int carga = 0; carga < kCargasN; ++carga) {
+  for (const Carga &carga : kCargas) {
     for (const auto &par : kPares) {
       std::string linha;
       bool algum = false;
       const std::string nome = std::string(kTipos[par[0]][0]) + "/" + kTipos[par[1]][0];
       for (int n : g_tamanhos) {
-        const Celula *c = acha(celulas, regime, kCargas[carga].nome, n, par[0], par[1]);
+        const Celula *c = acha(celulas, regime, carga.nome, n, par[0], par[1]);
         char texto[64];
         if (c == nullptr) {
           std::snprintf(texto, sizeof texto, " %-20s", "");
@@ -1033,13 +1038,13 @@ void imprimeRegime(const std::vector<Celula> &celulas, int regime, std::FILE *da
           const bool larga = largaDemais(r);
           std::snprintf(texto, sizeof texto, " %-20s", (celula(r) + (larga ? " !" : "")).c_str());
           if (dados != nullptr) {
-            std::fprintf(dados, "ratio %s %s %s %d %s%s\n", g.nome, kCargas[carga].nome,
-                         nome.c_str(), n, tres(r).c_str(), larga ? " !" : "");
+            std::fprintf(dados, "ratio %s %s %s %d %s%s\n", g.nome, carga.nome, nome.c_str(), n,
+                         tres(r).c_str(), larga ? " !" : "");
           }
         }
         linha += texto;
       }
-      if (algum) std::printf("%-8s %-22s%s\n", kCargas[carga].nome, nome.c_str(), linha.c_str());
+      if (algum) std::printf("%-8s %-22s%s\n", carga.nome, nome.c_str(), linha.c_str());
     }
   }
 }
@@ -1197,11 +1202,11 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
   for (std::size_t g = 0; g < g_regimes.size(); ++g) {
     std::fprintf(f, "**list / peer, %s keys**\n\n", g_regimes[g].nome);
     colunas("workload | list / peer");
-    for (int carga = 0; carga < kCargasN; ++carga) {
+    for (const Carga &carga : kCargas) {
       for (int p : kRivais) {
-        std::fprintf(f, "| %s | list / %s |", kCargas[carga].nome, kTipos[p][1]);
+        std::fprintf(f, "| %s | list / %s |", carga.nome, kTipos[p][1]);
         for (int n : g_tamanhos) {
-          const Celula *c = acha(celulas, static_cast<int>(g), kCargas[carga].nome, n, kLista, p);
+          const Celula *c = acha(celulas, static_cast<int>(g), carga.nome, n, kLista, p);
           std::fprintf(f, " %s |",
                        c == nullptr ? "" : celula(resume(razoes(*c, kLista, p))).c_str());
         }
