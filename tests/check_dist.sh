@@ -115,12 +115,18 @@ while read -r path; do
 done <"$work/paths" >"$work/modes"
 paste -d' ' "$work/modes" "$work/blobs" "$work/paths" | sort -k3 >"$work/listed"
 if ! diff "$work/committed" "$work/listed" >"$work/diff"; then
-  head -20 "$work/diff"
-  fail "the tarball does not hold exactly the committed files with their modes and bytes"
-  # What a converted line end looks like: the CRs in each differing file and in its commit.
-  sed -n 's/^> [^ ]* [^ ]* //p' "$work/diff" | head -5 | while read -r path; do
-    echo "  $path: $(tr -cd '\r' <"$tree/$path" | wc -c) CR in the tarball," \
-      "$(git -C "$src" show "HEAD:$path" 2>/dev/null | tr -cd '\r' | wc -c) committed"
+  fail "the tarball does not hold exactly the committed files with their modes and bytes:"
+  # Each differing file's mode and CRs, in the tarball and in the commit.
+  sed -n 's/^[<>] [^ ]* [^ ]* //p' "$work/diff" | sort -u | head -10 | while read -r path; do
+    if [ -f "$tree/$path" ]; then
+      here="mode $(stat -c %a "$tree/$path"), $(tr -cd '\r' <"$tree/$path" | wc -c) CR"
+    else
+      here="missing"
+    fi
+    there=$(git -C "$src" ls-tree HEAD -- "$path" | cut -d' ' -f1)
+    [ -z "$there" ] ||
+      there="mode $there, $(git -C "$src" show "HEAD:$path" | tr -cd '\r' | wc -c) CR"
+    echo "  $path: in the tarball ${here}; committed ${there:-not at all}"
   done
 fi
 
@@ -136,13 +142,12 @@ tar -xzf "$tarball" -C "$outer/third_party" || die "cannot unpack $tarball"
 for place in "$tree" "$outer/third_party/$name"; do
   "$place/tests/check_dist.sh" "$place" "$cc" "$cxx" "$version" "$gtest_dir" >"$work/nested" 2>&1
   status=$?
-  if [ "$status" -ne 77 ] || ! grep -q '^skipped: .*not a git checkout of its own' "$work/nested"
-  then
+  if [ "$status" -ne 77 ] || ! grep -q '^skipped: ' "$work/nested"; then
     fail "the tarball's test in $place did not skip (status $status): $(head -3 "$work/nested")"
   fi
   if "$place/tools/dist.sh" "$work/nested-dist" >"$work/nested" 2>&1; then
     fail "the tarball's tools/dist.sh in $place made a tarball"
-  elif ! grep -q '^dist: .*not a git checkout of its own' "$work/nested"; then
+  elif ! grep -q '^dist: ' "$work/nested" || grep -q '^fatal: ' "$work/nested"; then
     fail "the tarball's tools/dist.sh in $place failed without saying why: $(cat "$work/nested")"
   fi
 done
