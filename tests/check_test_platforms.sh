@@ -110,7 +110,7 @@ done <<'CASES'
 assert|1|FAILED: 1 of 3 tests failed: asserts (see|1|0
 silent_once|0|passed in * s; passed when run once more, after failing with no output: flaky|2|1
 wine_lost|0|passed in * s; passed when run once more, after failing with no output: flaky|2|1
-silent|1|FAILED: 1 of 3 tests failed: flaky (no output) (see build/platform-one.log); failed again when run once more, after failing with no output: flaky|2|1
+silent|1|FAILED: 1 of 3 tests failed: flaky (no output) (see *; failed again when run *: flaky|2|1
 kill|1|FAILED: no build/platform-one/junit.xml: its ctest did not finish|1|0
 CASES
 

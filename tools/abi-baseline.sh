@@ -42,7 +42,8 @@ else
 fi
 
 lib=$(find "$build" -maxdepth 1 -name 'liblista.so.*.*.*' -type f | head -1)
-[ -n "$lib" ] || { echo "abi-baseline: $build has no ELF shared library (liblista.so.N.N.N)"; exit 1; }
+[ -n "$lib" ] ||
+  { echo "abi-baseline: $build has no ELF shared library (liblista.so.N.N.N)"; exit 1; }
 soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ -n "$soname" ] || { echo "abi-baseline: no soname in $lib"; exit 1; }
 mkdir -p "abi/$arch"
