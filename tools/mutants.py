@@ -120,6 +120,14 @@ MUTANTS = [(name, LISTA, [(old, new)]) for name, old, new in LISTA_MUTANTS] + [
      [("  std::free(li->dados[i].info);\n  moveCauda(li, i + 1, i);\n",
        "  moveCauda(li, i + 1, i);\n  std::free(li->dados[i].info);\n")]),
     ("removal keeps the count", LISTA, [("  --li->qtd;\n", "")]),
+    ("counted search takes the last of equal keys", LISTA,
+     [("abaixo += li->dados[k].chave < chave ? 1 : 0;",
+       "abaixo += li->dados[k].chave <= chave ? 1 : 0;")]),
+    ("short tail's last piece read one entry late", LISTA,
+     [("std::memcpy(ultimas, de + n - PECA, sizeof ultimas);",
+       "std::memcpy(ultimas, de + n - PECA + 1, sizeof ultimas);")]),
+    ("a tail of one entry left in place", LISTA,
+     [("  } else if (n == 1) {\n    *destino = *origem;\n  }\n", "  }\n")]),
     ("count raised before the gap is opened", LISTA,
      [("  moveCauda(li, i, i + 1);\n  li->dados[i].chave = chave;\n  li->dados[i].info = novo;\n"
        "  ++li->qtd;\n",
@@ -131,7 +139,7 @@ MUTANTS = [(name, LISTA, [(old, new)]) for name, old, new in LISTA_MUTANTS] + [
     ("records of 16 to 31 bytes copied in 8-byte pieces", LISTA,
      [("copiaEmDuasPecas<16>(p, d, n);", "copiaEmDuasPecas<8>(p, d, n);")]),
     ("search takes the first key not below", LISTA,
-     [("const int i = posicaoDaChave(li, chave);\n  if (i < 0) return 0;\n  copiaRegistro(dados",
+     [("const int i = posicaoParaBusca(li, chave);\n  if (i < 0) return 0;\n  copiaRegistro(dados",
        "const int i = primeiraPosicao(li, chave);\n  if (i >= li->qtd) return 0;\n"
        "  copiaRegistro(dados")]),
     # Creation, release and null arguments.
