@@ -81,7 +81,8 @@ shellcheck:
 about_format-check = every C and C++ file matches .clang-format
 format-check:
 	@tools/check-deps.sh format
-	@clang-format --dry-run --Werror $(SOURCES)
+	@clang-format --dry-run --Werror $(SOURCES) || \
+	  { echo "format-check: FAILED: the files above differ from .clang-format"; exit 1; }
 	@echo "format: every file matches .clang-format"
 
 format:

@@ -7,5 +7,5 @@ dirs=(src tests)
 for dir in bench examples; do [ -d "$dir" ] && dirs+=("$dir"); done
 cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
   --std=c++17 --library=googletest --suppress=missingIncludeSystem --quiet -I src "${dirs[@]}" ||
-  exit 1
+  { echo "cppcheck: FAILED: findings above"; exit 1; }
 echo "cppcheck: no findings"
