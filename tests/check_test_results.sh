@@ -94,8 +94,8 @@ for signal in KILL INT TERM; do
   fi
 done
 
-# The file itself: cut short, or holding fewer results than ctest registers. The run_ functions
-# make the files of the table below, called through their names.
+# The file itself: cut short, miscounted, or holding fewer results than ctest registers. These
+# functions write the file of each case of the table below, which calls them by name.
 # shellcheck disable=SC2317
 cut_short() { head -c 600 "$work/complete.xml"; }
 # shellcheck disable=SC2317
