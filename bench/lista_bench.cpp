@@ -22,8 +22,8 @@
 //   repeating      32 key sets, rotated: what a program that looks up the same few keys again and
 //                  again sees; a branch predictor learns much of it at small sizes
 //   unpredictable  1024 key sets or more, enough for 2^17 records a cycle, rotated, and
-//                  searches drawn at random over 32 filled containers: a stream no predictor
-//                  learns
+//                  for search, in each repetition one of 32 filled containers and n of its keys
+//                  drawn at random: a stream no predictor learns
 // --fixed-keys replays one key set instead, the best case of a predictor that learns everything.
 // A key set has random keys, about a quarter of them repeating a key of the set, in a random order
 // of insertion, another of search and another of removal. The steady workload follows a cycle of
@@ -191,9 +191,8 @@ Chaves fazChaves(int n, std::mt19937 &rng) {
   return c;
 }
 
-// One search: which of the filled containers, the key, and for the floor where its record is.
+// One search: the key, and for the floor where its record is.
 struct Consulta {
-  int recipiente;
   int chave;
   int indice;
 };
@@ -208,12 +207,15 @@ struct Troca {
 };
 
 // Everything one regime's workloads read at one size, made in advance. Repetition r reads
-// conjuntos[r & mascara], consultas and trocas from (r & mascara) * n on.
+// conjuntos[r & mascara], consultas and trocas from (r & mascara) * n on, and searches the filled
+// container recipienteDe[r & mascara]: the n searches of a repetition are all in one container,
+// whose pointer the harness reads once, so that no search waits for a load of its container.
 struct Plano {
   int n = 0;
   unsigned mascara = 0;  // the number of sets less one, a power of two less one
   int recipientes = 0;   // filled containers of the search workload
   std::vector<Chaves> conjuntos;
+  std::vector<int> recipienteDe;
   std::vector<Consulta> consultas;
   std::vector<Troca> trocas;
 };
@@ -249,17 +251,19 @@ Plano fazPlano(int n, int conjuntos, bool imprevisivel) {
   for (int s = 0; s < conjuntos; ++s) p.conjuntos.push_back(fazChaves(n, rng));
   std::uniform_int_distribution<int> recipiente(0, p.recipientes - 1);
   std::uniform_int_distribution<int> posicao(0, n - 1);
+  // Repeating: set s searches its own container in its own order. Unpredictable: a container
+  // drawn at random, and n keys drawn at random from it.
   for (int s = 0; s < conjuntos; ++s) {
+    const int c = imprevisivel ? recipiente(rng) : s % p.recipientes;
+    const Chaves &k = p.conjuntos[static_cast<std::size_t>(c)];
+    p.recipienteDe.push_back(c);
     for (int i = 0; i < n; ++i) {
       if (imprevisivel) {
-        const int c = recipiente(rng);
         const int j = posicao(rng);
-        const Chaves &k = p.conjuntos[static_cast<std::size_t>(c)];
-        p.consultas.push_back({c, k.insercao[static_cast<std::size_t>(j)], j});
+        p.consultas.push_back({k.insercao[static_cast<std::size_t>(j)], j});
       } else {
-        const Chaves &k = p.conjuntos[static_cast<std::size_t>(s % p.recipientes)];
-        p.consultas.push_back({s % p.recipientes, k.busca[static_cast<std::size_t>(i)],
-                               k.buscaIndice[static_cast<std::size_t>(i)]});
+        p.consultas.push_back(
+            {k.busca[static_cast<std::size_t>(i)], k.buscaIndice[static_cast<std::size_t>(i)]});
       }
     }
   }
@@ -561,6 +565,7 @@ long busca(const Plano &p, int repeticoes, Relogio &relogio) {
   const unsigned mascara = p.mascara;
   const auto n = static_cast<unsigned>(p.n);
   const Consulta *const consultas = p.consultas.data();
+  const int *const recipienteDe = p.recipienteDe.data();
   std::optional<C> cheios[kRecipientes];
   const C *recipientes[kRecipientes] = {};
   for (int s = 0; s < p.recipientes; ++s) {
@@ -570,10 +575,11 @@ long busca(const Plano &p, int repeticoes, Relogio &relogio) {
   aluno a;
   relogio.inicia();
   for (int r = 0; r < repeticoes; ++r) {
-    const Consulta *q =
-        consultas + static_cast<std::size_t>(static_cast<unsigned>(r) & mascara) * n;
+    const unsigned s = static_cast<unsigned>(r) & mascara;
+    const C &este = *recipientes[recipienteDe[s]];
+    const Consulta *q = consultas + static_cast<std::size_t>(s) * n;
     for (const Consulta *fim = q + n; q != fim; ++q) {
-      if (!consulta(*recipientes[q->recipiente], *q, a)) std::abort();
+      if (!consulta(este, *q, a)) std::abort();
       benchmark::DoNotOptimize(a);
     }
   }
