@@ -5,7 +5,8 @@
 # with no output at all (or only wine's line that its program lost the wineserver) is run once
 # more, alone, and the platform's line says so and how that went; a test that printed anything
 # is never run again; a ctest killed partway fails the platform, whatever cmake --workflow exits
-# with. The platforms are listed from the presets.
+# with. The platforms are listed from the presets. And wine-run.sh stops a program past its
+# timeout and says so.
 #   check_test_platforms.sh SOURCE_DIR
 # shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/testlib.sh"
@@ -113,6 +114,25 @@ wine_lost|0|passed in * s; passed when run once more, after failing with no outp
 silent|1|FAILED: 1 of 3 tests failed: flaky (no output) (see *; failed again when run *: flaky|2|1
 kill|1|FAILED: no build/platform-one/junit.xml: its ctest did not finish|1|0
 CASES
+
+# wine-run.sh, with a stand-in wine on the PATH: a program that ends keeps its arguments, output
+# and status; one still running after LISTA_WINE_TIMEOUT seconds is stopped, with a line saying
+# the timeout fired, and the run fails with timeout's status.
+mkdir -p "$work/bin" "$work/prefix"
+touch "$work/prefix/.lista-ready"
+printf '#!/bin/sh\necho "ran $*"; exit 3\n' >"$work/bin/wine"
+chmod +x "$work/bin/wine"
+out=$(PATH=$work/bin:$PATH "$src/cmake/toolchains/wine-run.sh" "$work/prefix" "" t.exe a b)
+status=$?
+[ "$status" -eq 3 ] && [ "$out" = "ran t.exe a b" ] ||
+  fail "wine-run.sh: status $status and output '$out', not 3 and 'ran t.exe a b'"
+printf '#!/bin/sh\nexec sleep 30\n' >"$work/bin/wine"
+PATH=$work/bin:$PATH LISTA_WINE_TIMEOUT=1 "$src/cmake/toolchains/wine-run.sh" "$work/prefix" "" \
+  /x/hangs.exe 2>"$work/err"
+status=$?
+[ "$status" -eq 124 ] || fail "wine-run.sh: a program past its timeout ended with status $status"
+grep -q "^wine-run: timeout: hangs.exe still ran after 1 s" "$work/err" ||
+  fail "wine-run.sh: no line says the timeout fired: $(cat "$work/err")"
 
 # An unknown platform is refused, naming the known ones.
 platforms "" three && fail "test-platforms accepted an unknown platform"
