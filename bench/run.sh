@@ -51,8 +51,10 @@ benchmarks() {
     return 1
   fi
   commit=$(git -C "$here/.." rev-parse --short HEAD 2>/dev/null || echo unknown)
-  [ -n "$(git -C "$here/.." status --porcelain --untracked-files=no 2>/dev/null)" ] &&
-    commit="$commit, with changes"
+  # Changes to the run's own output (a publishing run rewrites docs/bench and the page) are not
+  # changes to what is measured.
+  [ -n "$(git -C "$here/.." status --porcelain --untracked-files=no -- . ':!docs/bench' \
+    ':!docs/performance.md' 2>/dev/null)" ] && commit="$commit, with changes"
   cxx=$(cache_value CMAKE_CXX_COMPILER)
   echo "make bench, $(date -u '+%Y-%m-%d %H:%M UTC')"
   echo "Machine: $(uname -srm), $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)," \
