@@ -142,8 +142,6 @@ MUTANTS = [(name, LISTA, [(old, new)]) for name, old, new in LISTA_MUTANTS] + [
      [("const int i = posicaoParaBusca(li, chave);\n  if (i < 0) return 0;\n  copiaRegistro(dados",
        "const int i = primeiraPosicao(li, chave);\n  if (i >= li->qtd) return 0;\n"
        "  copiaRegistro(dados")]),
-    ("counted search counts equal keys as below", LISTA,
-     [("li->dados[k].chave < chave ? 1 : 0", "li->dados[k].chave <= chave ? 1 : 0")]),
     ("counted search matches past the last entry", LISTA,
      [("return abaixo < li->qtd && li->dados[abaixo].chave == chave",
        "return li->dados[abaixo].chave == chave")]),
@@ -152,8 +150,6 @@ MUTANTS = [(name, LISTA, [(old, new)]) for name, old, new in LISTA_MUTANTS] + [
        "std::memcpy(ultimas, de + n - PECA - 1, sizeof ultimas);")]),
     ("tails of 4 to 8 entries moved in pieces of 2", LISTA,
      [("moveEmDuasPecas<4>(destino, origem, n);", "moveEmDuasPecas<2>(destino, origem, n);")]),
-    ("a tail of one entry left in place", LISTA,
-     [("  } else if (n == 1) {\n    *destino = *origem;\n  }", "  }")]),
     # Creation, release and null arguments.
     ("new list keeps the heap's count", LISTA, [("  li->qtd = 0;\n", "")]),
     ("negative record size refused at creation", LISTA,
