@@ -168,9 +168,10 @@ fi
 # The hidden tools were not found: the build registered their tests as skipped.
 grep -q '^demo_valgrind (valgrind missing' "$build/skipped-tests.txt" ||
   fail "the unpacked tree's build found valgrind, which was hidden"
-PATH=$work/bin cmake --build "$build" -j"${JOBS:-4}" >"$work/build.log" 2>&1 ||
+# The parallelism comes from make's environment (CMAKE_BUILD_PARALLEL_LEVEL, CTEST_PARALLEL_LEVEL).
+PATH=$work/bin cmake --build "$build" >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log"; die "the unpacked tree does not build"; }
-PATH=$work/bin ctest --test-dir "$build" -j"${JOBS:-4}" -L '^unit$' --no-tests=error \
+PATH=$work/bin ctest --test-dir "$build" -L '^unit$' --no-tests=error \
   --output-on-failure >"$work/ctest.log" 2>&1 ||
   { tail -60 "$work/ctest.log"; die "the unpacked tree's unit tests fail"; }
 grep -E '^[0-9]+% tests passed' "$work/ctest.log"
