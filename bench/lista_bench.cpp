@@ -86,6 +86,7 @@
 #include <vector>
 
 #include "aluno.h"
+#include "capacidade.h"
 #include "lista.h"
 
 // POSIX leaves the declaration to the program; glibc's unistd.h makes it only with _GNU_SOURCE.
@@ -124,17 +125,6 @@ constexpr double kLimiteFaixa = 0.15;
 std::size_t g_tamanhoBloco = 0;  // the list block's size, from --list-block
 int g_capacidade = 0;            // the list's capacity, measured by capacidadeDaLista
 std::vector<int> g_tamanhos;     // the sizes measured: powers of two below the capacity, and it
-
-// The records a list takes before insereLista refuses one.
-int capacidadeDaLista() {
-  Lista *li = criaLista(static_cast<int>(sizeof(aluno)));
-  if (li == nullptr) return 0;
-  const aluno a{};
-  int n = 0;
-  while (n < (1 << 20) && insereLista(li, n, &a) == 1) ++n;
-  liberaLista(li);
-  return n;
-}
 
 aluno alunoDe(int chave) {
   aluno a{};

@@ -28,6 +28,7 @@
 
 #include "alloc_fail.h"
 #include "aluno.h"
+#include "capacidade.h"
 #include "lista.h"
 
 namespace {
@@ -83,17 +84,6 @@ std::size_t tamanhoDoBloco() {
   return bytes;
 }
 
-// The records a list takes before insereLista refuses one; every size here follows it.
-int capacidade() {
-  Lista *li = criaLista(static_cast<int>(sizeof(aluno)));
-  if (li == nullptr) return 0;
-  const aluno a{};
-  int n = 0;
-  while (n < (1 << 20) && insereLista(li, n, &a) == 1) ++n;
-  liberaLista(li);
-  return n;
-}
-
 Contagem daLista(int n) {
   Contagem c;
   c.conta(tamanhoDoBloco());
@@ -146,7 +136,7 @@ int main(int argc, char **argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--capacity") == 0) {
-      const int n = capacidade();
+      const int n = capacidadeDaLista();
       if (n == 0) {
         std::fprintf(stderr, "lista_memoria: no list could be made\n");
         return 1;
@@ -168,7 +158,7 @@ int main(int argc, char **argv) {
       sizeof(aluno), alocador.c_str(), g_cabecalho);
   std::printf("%6s  %-20s  %-20s  %-20s\n", "n", "list", "std::multimap", "sorted vector");
   int status = 0;
-  const int maximo = capacidade();
+  const int maximo = capacidadeDaLista();
   if (maximo < 16) {
     std::fprintf(stderr, "lista_memoria: the list's capacity (%d) is below 16\n", maximo);
     return 1;
