@@ -2,11 +2,11 @@
 # Checks how make test-platforms judges a platform (tools/test-platforms.sh), on a scratch tree
 # with the project's tools and two platforms of its own: a platform passes only when its ctest
 # ran every test to its end and none failed; a failed test fails it, named; a test that failed
-# with no output at all (or only wine's line that its program lost the wineserver) is run once
-# more, alone, and the platform's line says so and how that went; a test that printed anything
-# is never run again; a ctest killed partway fails the platform, whatever cmake --workflow exits
-# with. The platforms are listed from the presets. And wine-run.sh stops a program past its
-# timeout and says so.
+# with no output of its own (none, only wine's line that its program lost the wineserver, or
+# GoogleTest's heading ending at "[ RUN ]") is run once more, alone, and the platform's line
+# says so and how that went; a test that printed anything of its own is never run again; a
+# ctest killed partway fails the platform, whatever cmake --workflow exits with. The platforms
+# are listed from the presets. And wine-run.sh stops a program past its timeout and says so.
 #   check_test_platforms.sh SOURCE_DIR
 # shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/testlib.sh"
@@ -32,6 +32,12 @@ add_test(NAME flaky COMMAND sh -c [[
     wine_lost) [ "$(wc -l <runs)" -gt 1 ] ||
       { echo "wine client error:0: recvmsg: Connection reset by peer" >&2; exit 1; } ;;
     silent) exit 1 ;;
+    heading_once) [ "$(wc -l <runs)" -gt 1 ] ||
+      { printf '%s\n' "Running main() from gtest_main.cc" \
+        "[==========] Running 1 test from 1 test suite." "[----------] 1 test from S" \
+        "[ RUN      ] S.flaky"; exit 1; } ;;
+    heading_failure) [ "$(wc -l <runs)" -gt 1 ] ||
+      { printf '%s\n' "[ RUN      ] S.flaky" "t.cpp:9: Failure"; exit 1; } ;;
     kill) kill -KILL "$PPID"; sleep 5 ;;
   esac]])
 CMAKE
@@ -111,6 +117,8 @@ done <<'CASES'
 assert|1|FAILED: 1 of 3 tests failed: asserts (see|1|0
 silent_once|0|passed in * s; passed when run once more, after failing with no output: flaky|2|1
 wine_lost|0|passed in * s; passed when run once more, after failing with no output: flaky|2|1
+heading_once|0|passed in * s; passed when run once more, after failing with no output: flaky|2|1
+heading_failure|1|FAILED: 1 of 3 tests failed: flaky (see|1|0
 silent|1|FAILED: 1 of 3 tests failed: flaky (no output) (see *; failed again when run *: flaky|2|1
 kill|1|FAILED: no build/platform-one/junit.xml: its ctest did not finish|1|0
 CASES

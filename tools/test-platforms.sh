@@ -10,13 +10,13 @@
 #
 # A platform is judged by the JUnit file its ctest writes (tools/test-results.py), not by the
 # workflow's status: it fails when its build fails, when a test fails (its line names them), and
-# when its ctest did not run to its end (killed, or stopped by any signal). A test whose program
-# wrote no output at all before it failed (under load a program under wine has died before it
-# printed anything, wine printing only "wine client error:...") is run once more, alone, and the
-# platform's line says so and how that went; a test that printed anything, an assertion's
-# failure or GoogleTest's first lines, is never run again. Under wine one wineserver, started for
-# the platform's run in a prefix made once, serves every test; cmake/toolchains/wine-run.sh stops
-# a program past its timeout and says so.
+# when its ctest did not run to its end (killed, or stopped by any signal). A test that wrote
+# nothing of its own before it failed (under load a program under wine has died before its test
+# printed anything: wine printing only "wine client error:...", or GoogleTest's heading ending at
+# "[ RUN ]") is run once more, alone, and the platform's line says so and how that went; a
+# test that printed anything of its own, an assertion's failure above all, is never run again.
+# Under wine one wineserver, started for the platform's run in a prefix made once, serves every
+# test; cmake/toolchains/wine-run.sh stops a program past its timeout and says so.
 # Ends with one line per platform, the tests skipped by reason, and the verdict; exits 0 when
 # every platform passed.
 set -u -o pipefail

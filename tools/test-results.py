@@ -12,8 +12,9 @@ whether a test run really finished, and what it failed and skipped.
       `cmake --workflow` that ran it exited 0. Remove the old file before the run.
   tools/test-results.py failures PRESET [JUNIT]
       The failed tests of a run that check finds complete, one a line: "output<TAB>NAME", or
-      "no output<TAB>NAME" for a test whose program printed nothing at all, wine's own "wine client
-      error:" lines aside (tools/test-platforms.sh runs those once more). Exits 1, printing why,
+      "no output<TAB>NAME" for a test that printed nothing of its own: wine's "wine client error:"
+      lines and GoogleTest's heading up to "[ RUN ]" aside (tools/test-platforms.sh runs those
+      once more). Exits 1, printing why,
       when the run is not complete.
   tools/test-results.py verdict NAME SECONDS PART[=PRESET[,PRESET...]]...
       The last lines of NAME (make test): the tests the PRESETs' runs skipped, one line per
@@ -32,6 +33,7 @@ line of output. Run it from the source tree, as make does: paths are relative to
 
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -116,7 +118,7 @@ def check(part, preset, path=None):
         print(f"{part}: FAILED: its ctest ended early, {len(cases)} of {len(names)} tests"
               f" reported, none from {missing[0]} on ({len(missing)} missing)")
         return 1
-    bad = [shown(case.get("name")) + ("" if output_of(case).strip() else " (no output)")
+    bad = [shown(case.get("name")) + (" (no output)" if printed_nothing(case) else "")
            for case in cases if failed(case)]
     skipped = sum(1 for case in cases if case.get("status") == "notrun" and not failed(case))
     if bad:
@@ -143,11 +145,21 @@ def failures(preset, path=None):
     return 0
 
 
+# What GoogleTest prints of its own before a test's body runs, up to its "[ RUN ]" line.
+GTEST_HEADING = re.compile(r"Running main\(\) from |Note: Google Test filter = |"
+                           r"Note: Randomizing tests' orders|\[==========\] Running \d+ tests? |"
+                           r"\[----------\] Global test environment set-up\.|"
+                           r"\[----------\] \d+ tests? from |\[ RUN      \] ")
+
+
 def printed_nothing(case):
-    """No output at all from the test's program: none, or only wine's own line that the program
-    lost its wineserver before it could print anything."""
-    lines = [line for line in output_of(case).splitlines() if line.strip()]
-    return all(line.startswith("wine client error:") for line in lines)
+    """No output at all from the test itself: none, only wine's own line that the program lost
+    its wineserver, or GoogleTest's heading up to "[ RUN ]" and nothing after it (the program
+    died before the test said anything, as under wine under load). A test that printed a single
+    line of its own, a failed assertion's above all, printed something."""
+    lines = [line for line in output_of(case).splitlines()
+             if line.strip() and not line.startswith("wine client error:")]
+    return all(GTEST_HEADING.match(line) for line in lines)
 
 
 def named(tests, all_tests):
