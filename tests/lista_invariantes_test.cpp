@@ -146,6 +146,8 @@ struct Quebra {
 
 // The count one above the capacity, which is known at run time only.
 constexpr int kAcimaDaCapacidade = -2;
+// The last key of search's first window (the implementation's JANELA - 1), likewise.
+constexpr int kUltimaDaJanela = -3;
 
 const std::string &textoDaContagem() {
   static const std::string texto =
@@ -171,6 +173,14 @@ void compartilha(Lista *li) {
 const char kOrdem[] = "a key is below the one before";
 const char kSemRegistro[] = "an entry in use holds no record copy";
 const char kCompartilhado[] = "two entries share one record copy";
+const char kChaveVaga[] = "a key past the count in the first window is not INT_MAX";
+
+// A key past the count of the first window, which search reads, made a real key's: above every
+// key in use, so that only the vacant key's invariant can see it.
+template <int P>
+void vagaOcupada(Lista *li) {
+  lista_interno::defineChave(li, P, 10 * P);
+}
 
 constexpr Quebra kQuebras[] = {
     {"count_above_capacity",
@@ -199,6 +209,19 @@ constexpr Quebra kQuebras[] = {
     {"shared_record_second", compartilha<1, 2>, kEntradas, 1, kCompartilhado},
     {"shared_record_last", compartilha<kUltima, kUltima - 1>, kEntradas, kUltima - 1,
      kCompartilhado},
+    // The keys from the count to the end of the first window are INT_MAX: the first, the second
+    // and the last of them, and the key a lowered count leaves there.
+    {"vacant_key_first", vagaOcupada<kEntradas>, kEntradas, kEntradas, kChaveVaga},
+    {"vacant_key_second", vagaOcupada<kEntradas + 1>, kEntradas, kEntradas + 1, kChaveVaga},
+    {"vacant_key_last_of_the_window",
+     [](Lista *li) {
+       const int ultima = lista_interno::janela() - 1;
+       lista_interno::defineChave(li, ultima, 10 * ultima);
+     },
+     kEntradas, kUltimaDaJanela, kChaveVaga},
+    {"count_lowered_by_one",
+     [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::quantidade(li) - 1); },
+     kUltima, kUltima, kChaveVaga},
 };
 
 // One call of an operation on the broken list, named by the function the check's line names.
@@ -238,9 +261,11 @@ constexpr Operacao kOperacoes[] = {
 std::string restoDaMensagem(const Quebra &quebra) {
   const int quantidade =
       quebra.quantidade == kAcimaDaCapacidade ? lista_interno::capacidade() + 1 : quebra.quantidade;
+  const int entrada =
+      quebra.entrada == kUltimaDaJanela ? lista_interno::janela() - 1 : quebra.entrada;
   const char *invariante =
       quebra.invariante != nullptr ? quebra.invariante : textoDaContagem().c_str();
-  return depoisDoEndereco(quantidade, quebra.entrada, invariante);
+  return depoisDoEndereco(quantidade, entrada, invariante);
 }
 
 // A list of the given length, keys 0, 10, 20, ..., made of heap blocks that hold old bytes, as
