@@ -24,6 +24,16 @@ int janela() noexcept {
   return JANELA;
 }
 
+const char *caminho() noexcept {
+#if defined(LISTA_CAMINHO_SSE2)
+  return "SSE2";
+#elif defined(LISTA_CAMINHO_EXTENSOES)
+  return "vector extensions";
+#else
+  return "scalar";
+#endif
+}
+
 bool seConfere() {
   return std::strstr(LISTA_INTERNO_TEXTO(LISTA_CONFERE(li, operacao)), "confereInvariantes") !=
          nullptr;

@@ -19,6 +19,9 @@ int passo() noexcept;
 // How many keys search counts at once (JANELA): a list of up to this many is one window.
 int janela() noexcept;
 
+// The compare search counts a window with: "SSE2", "vector extensions" or "scalar".
+const char *caminho() noexcept;
+
 // Whether the implementation was built with its self-check.
 bool seConfere();
 

@@ -3,6 +3,9 @@
 // position of lists around search's window sizes, and long random sequences with refused
 // allocations mixed in. After every step the result, any record copied out and an untouched
 // buffer on a miss are compared; the whole list is compared as imprimeLista walks it.
+//
+// The program is built twice: with the compare of search the build chooses, and with the scalar
+// one forced (LISTA_TESTE_CAMINHO_ESCALAR), so that both paths meet the model on every host.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,16 @@ using lista_testing::operator<<;  // NOLINT(misc-unused-using-decls): GoogleTest
 const int kCapacidade = lista_interno::capacidade();
 const int kPasso = lista_interno::passo();
 const int kJanela = lista_interno::janela();
+
+// The program runs the compare of search it was built for.
+TEST(Caminho, IsTheOneThisProgramWasBuiltFor) {
+  std::printf("search counts its window with the %s compare\n", lista_interno::caminho());
+#ifdef LISTA_TESTE_CAMINHO_ESCALAR
+  EXPECT_STREQ(lista_interno::caminho(), "scalar");
+#elif defined(__GNUC__)
+  EXPECT_STRNE(lista_interno::caminho(), "scalar");
+#endif
+}
 
 // One operation of the exhaustive enumeration: an insertion, a search or a removal of one key.
 struct Operacao {
