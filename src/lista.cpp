@@ -447,13 +447,13 @@ LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
   if (novo == nullptr) return 0;
   copiaRegistro(novo, dados, tamanhoRegistro(li));
 
-  // The key at qtd, CHAVE_VAGA while qtd is below JANELA, moves up one place with the tail, or
-  // is overwritten when the new entry goes last; the vacant keys above it stay.
   const int i = primeiraPosicao(li, chave);
   moveCauda(li, i, i + 1);
   li->chaves[i] = chave;
   li->infos[i] = novo;
   ++li->qtd;
+  // The tail's move, or the new key when it goes last, took the place of the first vacant key;
+  // the vacant keys above it are as they were.
   LISTA_CONFERE(li, "insereLista");
   return 1;
 }
