@@ -185,17 +185,18 @@ int posicaoDaChave(const lista *li, int chave) {
 // compare gives -1 in the lanes whose key is below, and the lanes are summed. No branch depends
 // on the keys.
 #if defined(LISTA_CAMINHO_SSE2)
-LISTA_SEMPRE_INLINE __m128i abaixoEm(const int *chaves, __m128i chave) {
-  return _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(chaves)), chave);
+// The lanes of the keys of vector number vetor from chaves on that are below chave: -1, else 0.
+LISTA_SEMPRE_INLINE __m128i abaixoEm(const int *chaves, int vetor, __m128i chave) {
+  const int *de = chaves + static_cast<std::ptrdiff_t>(vetor) * LARGURA;
+  return _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(de)), chave);
 }
 
 LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   static_assert(LARGURA * sizeof(int) == sizeof(__m128i) && VETORES_POR_JANELA == 4,
                 "a window is four SSE2 vectors of ints");
   const __m128i k = _mm_set1_epi32(chave);
-  const __m128i soma = _mm_add_epi32(
-      _mm_add_epi32(abaixoEm(chaves, k), abaixoEm(chaves + LARGURA, k)),
-      _mm_add_epi32(abaixoEm(chaves + 2 * LARGURA, k), abaixoEm(chaves + 3 * LARGURA, k)));
+  const __m128i soma = _mm_add_epi32(_mm_add_epi32(abaixoEm(chaves, 0, k), abaixoEm(chaves, 1, k)),
+                                     _mm_add_epi32(abaixoEm(chaves, 2, k), abaixoEm(chaves, 3, k)));
   const __m128i metades = _mm_add_epi32(soma, _mm_shuffle_epi32(soma, _MM_SHUFFLE(1, 0, 3, 2)));
   const __m128i total = _mm_add_epi32(metades, _mm_shuffle_epi32(metades, _MM_SHUFFLE(2, 3, 0, 1)));
   return -_mm_cvtsi128_si32(total);
@@ -205,9 +206,11 @@ LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
 // depends on the target's vector registers, which g++ warns of where there are none (i686).
 using Vetor = int __attribute__((vector_size(LARGURA * sizeof(int))));
 
-LISTA_SEMPRE_INLINE void somaAbaixo(const int *chaves, const Vetor &chave, Vetor &soma) {
+// Adds to soma -1 in the lanes of the keys of vector number vetor from chaves on that are below
+// chave.
+LISTA_SEMPRE_INLINE void somaAbaixo(const int *chaves, int vetor, const Vetor &chave, Vetor &soma) {
   Vetor v;
-  std::memcpy(&v, chaves, sizeof v);
+  std::memcpy(&v, chaves + static_cast<std::ptrdiff_t>(vetor) * LARGURA, sizeof v);
   soma += v < chave;
 }
 
@@ -215,10 +218,10 @@ LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   static_assert(VETORES_POR_JANELA == 4, "a window is four vectors");
   const Vetor k = Vetor{} + chave;
   Vetor soma{};
-  somaAbaixo(chaves, k, soma);
-  somaAbaixo(chaves + LARGURA, k, soma);
-  somaAbaixo(chaves + 2 * LARGURA, k, soma);
-  somaAbaixo(chaves + 3 * LARGURA, k, soma);
+  somaAbaixo(chaves, 0, k, soma);
+  somaAbaixo(chaves, 1, k, soma);
+  somaAbaixo(chaves, 2, k, soma);
+  somaAbaixo(chaves, 3, k, soma);
   int total = 0;
   for (int l = 0; l < LARGURA; ++l) total += soma[l];
   return -total;
@@ -233,7 +236,9 @@ LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
 
 // The halving steps that take a span of MAX_ITENS entries down to at most JANELA.
 constexpr int passosDeMetade(int resto) {
-  return resto <= JANELA ? 0 : 1 + passosDeMetade(resto - resto / 2);
+  int passos = 0;
+  for (; resto > JANELA; resto -= resto / 2) ++passos;
+  return passos;
 }
 constexpr int PASSOS_DE_METADE = passosDeMetade(MAX_ITENS);
 

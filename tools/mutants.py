@@ -123,9 +123,9 @@ MUTANTS = [(name, LISTA, [(old, new)]) for name, old, new in LISTA_MUTANTS] + [
        "  moveCauda(li, i + 1, i);\n  std::free(li->infos[i]);\n")]),
     ("removal keeps the count", LISTA, [("  --li->qtd;\n", "")]),
     ("counted search takes the last of equal keys", LISTA,
-     [("return _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(chaves)), chave);",
+     [("return _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(de)), chave);",
        "return _mm_cmpgt_epi32(_mm_add_epi32(chave, _mm_set1_epi32(1)),\n"
-       "                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(chaves)));")]),
+       "                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(de)));")]),
     ("scalar count takes the last of equal keys", LISTA,
      [("abaixo += chaves[k] < chave ? 1 : 0;", "abaixo += chaves[k] <= chave ? 1 : 0;")]),
     ("short tail's last piece read one entry late", LISTA,
