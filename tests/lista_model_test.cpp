@@ -223,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ChavesExtremas,
 struct Extremo {
   // cppcheck-suppress unusedStructMember ; read through nomeDoCaso
   const char *nome;
+  // cppcheck-suppress unusedStructMember ; read through GetParam()
   int chave;
 };
 
@@ -264,9 +265,7 @@ TEST_P(ExtremoEmCadaPosicao, AgreesWithTheModel) {
 std::vector<int> comprimentosDoExtremo() {
   std::vector<int> n;
   for (int i = 1; i <= 2 * kJanela + 1; ++i) n.push_back(i);
-  for (int i : {4 * kJanela - 1, 4 * kJanela, 4 * kJanela + 1, kCapacidade - 1, kCapacidade}) {
-    n.push_back(i);
-  }
+  n.insert(n.end(), {4 * kJanela - 1, 4 * kJanela, 4 * kJanela + 1, kCapacidade - 1, kCapacidade});
   return n;
 }
 
