@@ -275,6 +275,24 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ExtremoEmCadaPosicao,
                          nomeDoCaso);
 
 // ---------------------------------------------------------------------------------------------
+// Every length up to the capacity, every key searched. Search halves a list longer than a window
+// at positions that depend on its length alone, and moves the last window back to end at the last
+// entry: a step that keeps a span one entry short, or a window that stops one entry early, shows
+// at some lengths only, and at some positions only.
+
+TEST(TodosOsComprimentos, EveryKeyAndEveryGapIsSearchedAsTheModelSays) {
+  for (int n = 1; n <= kCapacidade; ++n) {
+    SCOPED_TRACE("length " + std::to_string(n));
+    Par par;
+    ASSERT_TRUE(par.valido());
+    // Keys 0, 2, 4, ..., inserted in a scrambled order (7919 is prime).
+    for (int i = 0; i < n; ++i) ASSERT_EQ(par.insere(2 * (i * 7919 % n)), "");
+    for (int x = -1; x <= 2 * n; ++x) ASSERT_EQ(par.busca(x), "") << x;
+    ASSERT_EQ(par.confere(), "");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Long random sequences.
 
 // splitmix64: small, fast, and the same sequence on every platform.
