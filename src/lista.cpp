@@ -65,9 +65,9 @@
 
 // The six functions are the library's interface: the shared library (compiled with
 // LISTA_COMPARTILHADA) exports them even when the build hides every symbol by default
-// (-fvisibility=hidden). The static archive's code has no attribute, so that a shared library
-// linking the archive under hidden visibility does not export them. On Windows the .def file of
-// the build names the exports instead.
+// (-fvisibility=hidden). The static archive's code has no attribute and is compiled with hidden
+// visibility, so that a shared library linking the archive does not export them. On Windows the
+// .def file of the build names the exports instead.
 #if defined(LISTA_COMPARTILHADA) && defined(__GNUC__) && !defined(_WIN32)
 #define LISTA_EXPORTA __attribute__((visibility("default")))
 #else
