@@ -216,7 +216,10 @@ printf '%s\n' "get_target_property(type lista TYPE)" \
   "file(WRITE \"\${CMAKE_BINARY_DIR}/lista-type.txt\" \"\${type}\")" >>"$manners/CMakeLists.txt"
 step "FetchContent, shared: the parent's own lista_demo, CTest, its install, by component"
 dir=$work/manners-build
-cmake_with -S "$manners" -B "$dir" -DROUTE=fetchcontent -DBUILD_SHARED_LIBS=yes
+# Disconnected, as debhelper configures: the sources are there, and no sub-build fetches them.
+cmake_with -S "$manners" -B "$dir" -DROUTE=fetchcontent -DBUILD_SHARED_LIBS=yes \
+  -DFETCHCONTENT_FULLY_DISCONNECTED=ON
+[ ! -e "$dir/_deps/lista-subbuild" ] || fail "FetchContent ran a sub-build"
 quiet cmake --build "$dir"
 lista_dir=$(dirname "$(find "$dir" -name 'lista.map' | head -1)")
 [ -d "$lista_dir" ] || die "no build folder of lista in $dir"
