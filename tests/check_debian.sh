@@ -40,7 +40,7 @@ Architecture: any
 Multi-Arch: same
 Depends: liblista0 (= ${binary:Version}), ${misc:Depends}
 Description: keyed list of fixed capacity holding copies of records - development files
- The header, the static archive, the CMake package, the pkg-config file and the manual.
+ The header, the static archive, the CMake package, lista.pc, the manual.
 CONTROL
 printf '#!/usr/bin/make -f\n%%:\n\tdh $@ --buildsystem=cmake\n' >debian/rules
 chmod +x debian/rules
