@@ -73,6 +73,40 @@ for entry in "${makers[@]}"; do
   fi
 done
 
+# A checkout made with core.autocrlf=true holds the committed bytes (the committed .gitattributes
+# turns conversion off), the bytes the tarball holds, whose build and tests follow below.
+clone=$work/autocrlf
+git clone -q --shared --no-checkout "$src" "$clone" && git -C "$clone" config core.autocrlf true &&
+  git -C "$clone" checkout -q --detach "$commit" || die "cannot clone $src"
+git -C "$clone" ls-tree -r "$commit" | awk '$1 ~ /^100/ { print $3 " " $4 }' >"$work/blobs"
+converted=$(while read -r blob path; do
+  [ "$(git hash-object --no-filters "$clone/$path")" = "$blob" ] || echo "$path"
+done <"$work/blobs")
+[ -z "$converted" ] ||
+  fail "a checkout with core.autocrlf=true converts:" "$(echo "$converted" | head -5 | tr '\n' ' ')"
+
+# The tarball of an older revision, made in a work tree whose version is newer, is named and
+# filled from that revision; the work tree's own is named from its version.
+bumped=9.8.7
+sed -i "s/^project(lista VERSION $version/project(lista VERSION $bumped/" "$clone/CMakeLists.txt"
+git -C "$clone" -c user.name=lista -c user.email=lista@localhost commit -q -m bump \
+  CMakeLists.txt || die "cannot commit in $clone"
+cp "$src/tools/dist.sh" "$clone/tools/dist.sh"
+for entry in "$commit|$version" "HEAD|$bumped"; do
+  IFS='|' read -r revision expected <<<"$entry"
+  rm -rf "$work/revision"
+  if ! "$clone/tools/dist.sh" "$work/revision" "$revision" >"$work/revision.log" 2>&1; then
+    fail "tools/dist.sh of $revision failed: $(cat "$work/revision.log")"
+  elif [ ! -f "$work/revision/lista-$expected.tar.gz" ]; then
+    fail "the tarball of $revision is not lista-$expected.tar.gz: $(ls "$work/revision")"
+  elif ! tar -xzOf "$work/revision/lista-$expected.tar.gz" "lista-$expected/CMakeLists.txt" |
+    grep -q "^project(lista VERSION $expected "; then
+    fail "lista-$expected.tar.gz does not hold the CMakeLists.txt of version $expected"
+  else
+    echo "the tarball of $revision with version $bumped in the work tree: lista-$expected.tar.gz"
+  fi
+done
+
 # The checksum file names the tarball alone, and verifies it beside it wherever the two go.
 mkdir "$work/download"
 mv "$tarball" "$tarball.sha256" "$work/download/"

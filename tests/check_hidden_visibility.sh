@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the shared library with every symbol hidden by default, as packagers and parent projects
 # often ask, and checks that it still exports exactly its functions, each under its symbol version,
-# and that programs link and run against it: in its own build tree with the visibility preset and
-# with -fvisibility=hidden, and added with add_subdirectory by a parent that sets the preset.
-# The static archive carries no export attribute: a parent's shared library that links it under
-# hidden visibility exports none of its functions. Last, in a scratch copy of the sources, an edit
+# and that programs link and run against it: in its own build tree with the visibility preset,
+# in a scratch copy of the sources with -fvisibility=hidden, and added with add_subdirectory by a
+# parent that sets the preset. The static archive's code is compiled with hidden visibility: a
+# parent's shared library that links it under a global hidden preset exports none of its
+# functions (tests/check_package.sh tries the other settings). Last, in the scratch copy, an edit
 # of src/lista.symbols followed by an incremental build exports the new set.
 #   check_hidden_visibility.sh SOURCE_DIR C_COMPILER CXX_COMPILER SOVERSION FUNCTION...
 # shellcheck source=tests/testlib.sh
@@ -18,24 +19,22 @@ exports_ok() {  # exports_ok WHAT LIBRARY
     "${functions[@]}" >"$work/exports.out" || { cat "$work/exports.out"; fail "$1: exports"; }
 }
 
-# name | configure arguments
-cases=(
-  "preset|-DCMAKE_CXX_VISIBILITY_PRESET=hidden -DCMAKE_VISIBILITY_INLINES_HIDDEN=ON"
-  "flag|-DCMAKE_CXX_FLAGS=-fvisibility=hidden"
-)
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name args <<<"$entry"
-  build=$work/$name
-  # shellcheck disable=SC2086  # the arguments split into words
-  configure_and_build "$src" "$build" lista_demo -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF \
-    -DLISTA_INSTALL=OFF -DCMAKE_BUILD_TYPE=Release $args ||
-    { fail "$name: the build failed"; continue; }
+# hidden NAME SOURCE_DIR BUILD ARGS...: a shared build with hidden default visibility exports the
+# functions, and the demonstration runs.
+hidden() {
+  local name=$1 source=$2 build=$3
+  shift 3
+  configure_and_build "$source" "$build" lista_demo -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF \
+    -DLISTA_INSTALL=OFF -DCMAKE_BUILD_TYPE=Release "$@" ||
+    { fail "$name: the build failed"; return 1; }
   exports_ok "$name" "$(find "$build" -maxdepth 1 -name "liblista.so.$soversion.*" -type f)"
   "$src/tests/check_demo.sh" "$build/lista_demo" "$src/tests/data/transcript.txt" \
     >"$work/demo.out" ||
     { cat "$work/demo.out"; fail "$name: the demonstration"; }
   echo "$name: the hidden build exports its functions and the demonstration runs"
-done
+}
+hidden preset "$src" "$work/preset" -DCMAKE_CXX_VISIBILITY_PRESET=hidden \
+  -DCMAKE_VISIBILITY_INLINES_HIDDEN=ON
 
 parent=$work/parent
 parent_project "$parent" "set(CMAKE_C_VISIBILITY_PRESET hidden)" \
@@ -80,15 +79,14 @@ if configure_and_build "$archive_parent" "$archive_parent/build" parent; then
 else
   fail "the parent's shared library with the static archive did not build"
 fi
-# The export list edited in a scratch copy: the next build, without a new configure, exports it.
+# A scratch copy built with -fvisibility=hidden; its export list edited, the next build, without
+# a new configure, exports the new one.
 copy=$work/copy
 mkdir -p "$copy"
 cp -R "$src/CMakeLists.txt" "$src/cmake" "$src/src" "$copy/"
 build=$work/copy-build
-if configure_and_build "$copy" "$build" lista_shared -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF \
-  -DLISTA_INSTALL=OFF -DLISTA_BUILD_DEMO=OFF; then
+if hidden flag "$copy" "$build" -DCMAKE_CXX_FLAGS=-fvisibility=hidden; then
   library=$(find "$build" -maxdepth 1 -name "liblista.so.$soversion.*" -type f)
-  exports_ok "the copy" "$library"
   kept=("${functions[@]:0:${#functions[@]}-1}")
   dropped=${functions[${#functions[@]}-1]}
   grep -vx "$dropped" "$src/src/lista.symbols" >"$copy/src/lista.symbols"

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Uses the library as another project would. One build tree makes both kinds and installs them,
-# whole and by component; a static and a shared build are each installed into a prefix of their
-# own and both into one prefix, in either order. The build trees are removed, and a consumer
-# project is built against every install: find_package twice in one directory, each target the
-# package offers, each COMPONENTS request, and the examples. Each program must run, print what it
-# should and link the kind of library it asked for: a shared one through its soname, loaded from
-# the prefix, a static one with nothing but the C library (a C program linked by the C compiler).
-# pkg-config gives the flags of its prefix, -llista alone under /usr and /usr/local, and its
-# libdir under a multiarch libdir; the table of version requests says which releases satisfy
-# which. Last, the source tree is added to a parent project with add_subdirectory and with
-# FetchContent, where it builds only the library of the parent's kind unless asked for more.
+# Uses the library as another project would, with few configure steps: three build trees of the
+# library and two parent projects make every install, and one consumer project is built against
+# all of them.
+# - Installs: both kinds from one tree into the prefix it was configured for, by component, and
+#   into a prefix that is then moved; the static archive built as Debian's package builds it (for
+#   /usr, multiarch libdir, dpkg-buildflags) and the shared library configured for /usr/local,
+#   each installed with DESTDIR and with cmake --install --prefix elsewhere, alone and both into
+#   one prefix in either order.
+# - pkg-config under every route (the configured prefix, --prefix, DESTDIR, a moved prefix read
+#   with --define-prefix, absolute install folders): a C and a C++ program built with its flags
+#   alone run and link the kind they should; under /usr and /usr/local it asks for -llista alone.
+# - The CMake package of every install: find_package twice in one directory, each target, the
+#   examples, each COMPONENTS request (a missing kind refused with a message naming it), the
+#   table of version requests (ranges, EXACT, another pointer size), and shared libraries that
+#   link the installed archive under each visibility setting exporting only their own function.
+# - The parents: add_subdirectory (static, the parent setting none of BUILD_SHARED_LIBS and
+#   BUILD_TESTING; the 0.3.0 target name lista; its shared libraries per visibility setting;
+#   LISTA_INSTALL=ON with absolute install folders, the documents kept out of the parent's) and
+#   FetchContent (shared, include(CTest), its own lista_demo, installed whole and by component).
 #   check_package.sh SOURCE_DIR C_COMPILER CXX_COMPILER VERSION SOVERSION FUNCTION...
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
@@ -18,6 +26,8 @@ shift 5
 functions=("$@")
 log=$work/log
 data=$src/tests/data
+multiarch=lib/$("$cc" -print-multiarch 2>/dev/null)
+[ "$multiarch" != lib/ ] || multiarch=lib/x86_64-linux-gnu
 
 step() { echo "== $*"; }
 quiet() { "$@" >"$log" 2>&1 || { cat "$log"; die "$*"; }; }
@@ -28,16 +38,16 @@ expect() {  # expect PROGRAM EXPECTED_OUTPUT
 cmake_with() {
   quiet cmake -G "Unix Makefiles" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "$@"
 }
-# library BUILD PREFIX ARGS...: configures the library alone for PREFIX, builds it and installs it.
+# library BUILD ARGS...: configures the library alone in BUILD and builds it.
 library() {
-  local build=$1 prefix=$2
-  shift 2
+  local build=$1
+  shift
   cmake_with -S "$src" -B "$build" -DBUILD_TESTING=OFF -DLISTA_BUILD_DEMO=OFF \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+    -DCMAKE_BUILD_TYPE=Release "$@"
   quiet cmake --build "$build"
 }
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' '; }
-# links PROGRAM KIND PREFIX: a shared link needs liblista.so.N, which the loader finds in PREFIX;
+# links PROGRAM KIND LIBDIR: a shared link needs liblista.so.N, which the loader finds in LIBDIR;
 # a static one needs no liblista at all.
 links() {
   case $2 in
@@ -46,8 +56,8 @@ links() {
         *" liblista.so.$soversion "*) ;;
         *) die "$1 does not need liblista.so.$soversion: $(needed "$1")" ;;
       esac
-      ldd "$1" | grep -q "liblista.so.$soversion => $3/lib/liblista.so.$soversion " ||
-        { ldd "$1"; die "$1 does not load liblista.so.$soversion from $3/lib"; }
+      ldd "$1" | grep -q "liblista.so.$soversion => $3/liblista.so.$soversion " ||
+        { ldd "$1"; die "$1 does not load liblista.so.$soversion from $3"; }
       ;;
     static)
       case " $(needed "$1")" in *" liblista"*) die "$1 needs $(needed "$1")" ;; esac
@@ -57,36 +67,42 @@ links() {
 }
 # files PREFIX: the files and links under PREFIX, one a line, sorted.
 files() { (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort); }
+# exports_only LIBRARY: a parent's shared library exports its own function and none of lista's.
+exports_only() {
+  local exported
+  exported=$(nm -D --defined-only "$1" | awk '{ print $3 }' | sort | tr '\n' ' ')
+  [ "$exported" = "parent_conta " ] ||
+    fail "${1#"$work"/} exports '$exported', not parent_conta alone"
+}
+# The parents' shared library: one function of its own, exported, that uses the list.
+cat >"$work/parent.c" <<'C'
+#include "lista.h"
+__attribute__((visibility("default"))) int parent_conta(void) {
+  Lista *li = criaLista(4);
+  int criada = li != 0;
+  liberaLista(li);
+  return criada;
+}
+C
+# parent_libraries TARGET: CMake lines for three shared libraries of parent.c linked to TARGET,
+# one per visibility setting: the preset on the target, the compiler's flag, none.
+parent_libraries() {
+  printf '%s\n' "add_library(parent_preset SHARED \"$work/parent.c\")" \
+    "set_target_properties(parent_preset PROPERTIES C_VISIBILITY_PRESET hidden)" \
+    "add_library(parent_flag SHARED \"$work/parent.c\")" \
+    "target_compile_options(parent_flag PRIVATE -fvisibility=hidden)" \
+    "add_library(parent_none SHARED \"$work/parent.c\")"
+  for library in parent_preset parent_flag parent_none; do
+    echo "target_link_libraries($library PRIVATE $1)"
+  done
+}
 
-# The consumer: the package found twice in one directory (the second find must change nothing),
-# the C example linked to each target the package offers, the two examples as they are
-# shipped, and what each COMPONENTS request finds, written to components.txt.
-consumer=$work/consumer
-mkdir -p "$consumer"
-cat >"$consumer/CMakeLists.txt" <<CMAKE
-cmake_minimum_required(VERSION 3.16)
-project(consumer LANGUAGES C CXX)
-find_package(lista CONFIG REQUIRED)
-find_package(lista CONFIG REQUIRED)
-foreach(target lista lista_static lista_shared)
-  if(TARGET lista::\${target})
-    add_executable(\${target}_c "$src/examples/exemplo.c")
-    target_link_libraries(\${target}_c PRIVATE lista::\${target})
-  endif()
-endforeach()
-add_subdirectory("$src/examples" examples)
-set(found "")
-foreach(kind static shared)
-  find_package(lista CONFIG QUIET COMPONENTS \${kind})
-  string(APPEND found "\${kind}=\${lista_FOUND}\n")
-endforeach()
-file(WRITE "\${CMAKE_BINARY_DIR}/components.txt" "\${found}")
-CMAKE
-
-# Installs. One tree, both kinds, whole and by component.
-step "one build tree: both kinds, one install"
-library "$work/build-both" "$work/both"
+# Each prefix: its libdir and the kinds it holds.
+declare -A libdir kinds
+step "one build tree, both kinds: the configured prefix, by component, a moved prefix"
+library "$work/build-both" -DCMAKE_INSTALL_PREFIX="$work/both"
 quiet cmake --install "$work/build-both"
+libdir[both]=$work/both/lib kinds[both]="static shared"
 for component in Runtime Development; do
   quiet cmake --install "$work/build-both" --component "$component" --prefix "$work/$component"
 done
@@ -100,276 +116,354 @@ case $'\n'"$development"$'\n' in
 esac
 [ "$(printf '%s\n' "$runtime" "$development" | sort)" = "$(files "$work/both")" ] ||
   fail "the Runtime and the Development components together are not the whole install"
-echo "Runtime: $(echo "$runtime" | tr '\n' ' ')"
-# Each kind from a tree of its own, alone, and both into one prefix in either order.
-step "a static and a shared build tree"
-library "$work/build-static" "$work/static" -DBUILD_SHARED_LIBS=OFF
-library "$work/build-shared" "$work/shared" -DBUILD_SHARED_LIBS=ON
-for kind in static shared; do quiet cmake --install "$work/build-$kind"; done
+quiet cmake --install "$work/build-both" --prefix "$work/before-move"
+mv "$work/before-move" "$work/moved"
+libdir[moved]=$work/moved/lib kinds[moved]="static shared"
+
+# Debian's build: CMAKE_BUILD_TYPE=None, its compiler flags, /usr and a multiarch libdir.
+step "the static archive as Debian builds it, for /usr: DESTDIR, and --prefix elsewhere"
+debian_flags=-O2
+command -v dpkg-buildflags >/dev/null && debian_flags=$(dpkg-buildflags --get CXXFLAGS)
+library "$work/build-static" -DBUILD_SHARED_LIBS=off -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR="$multiarch" \
+  -DCMAKE_CXX_FLAGS="$debian_flags" -DCMAKE_C_FLAGS="$debian_flags"
+step "the shared library configured for /usr/local: DESTDIR, and --prefix elsewhere"
+library "$work/build-shared" -DBUILD_SHARED_LIBS=TRUE -DCMAKE_INSTALL_LIBDIR="$multiarch"
+for kind in static shared; do
+  quiet cmake --install "$work/build-$kind" --prefix "$work/$kind"
+  libdir[$kind]=$work/$kind/$multiarch kinds[$kind]=$kind
+done
 for kind in static shared; do
   quiet cmake --install "$work/build-$kind" --prefix "$work/both-a"
 done
 for kind in shared static; do
   quiet cmake --install "$work/build-$kind" --prefix "$work/both-b"
 done
+for prefix in both-a both-b; do
+  libdir[$prefix]=$work/$prefix/$multiarch kinds[$prefix]="static shared"
+done
+# DESTDIR into a staging folder, then unpacked into its prefix, as a package manager would.
+DESTDIR=$work/stage quiet cmake --install "$work/build-shared" --prefix "$work/unpacked"
+mv "$work/stage$work/unpacked" "$work/unpacked"
+libdir[unpacked]=$work/unpacked/$multiarch kinds[unpacked]=shared
 
 step "installed under /usr and /usr/local, pkg-config asks for -llista alone"
-for system in /usr /usr/local; do
-  stage=$work/stage$system
-  cmake_with -S "$src" -B "$work/build-static" -DCMAKE_INSTALL_PREFIX="$system"
-  DESTDIR=$stage quiet cmake --install "$work/build-static"
-  pc=$(find "$stage" -name lista.pc)
-  [ -n "$pc" ] || die "$system: no lista.pc installed"
+for entry in "static|/usr" "shared|/usr/local"; do
+  IFS='|' read -r kind system <<<"$entry"
+  stage=$work/stage-$kind
+  DESTDIR=$stage quiet cmake --install "$work/build-$kind"
+  pc=$stage$system/$multiarch/pkgconfig/lista.pc
+  [ -f "$pc" ] || die "$system: no $pc installed"
   cflags=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --cflags lista | sed "s/ *$//")
   libs=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --libs lista | sed "s/ *$//")
   [ "$cflags" = "" ] ||
     fail "$system: pkg-config --cflags lista printed '$cflags', expected nothing"
   [ "$libs" = "-llista" ] || fail "$system: pkg-config --libs lista printed '$libs', not -llista"
-  # libdir is the folder the archive went to, a multiarch one under /usr on Debian.
-  archive=$(find "$stage" -name liblista.a)
-  libdir=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --variable=libdir lista)
-  [ "$stage$libdir/liblista.a" = "$archive" ] ||
-    fail "$system: pkg-config --variable=libdir lista printed $libdir; the archive is $archive"
-  echo "$system: --cflags '$cflags', --libs '$libs', libdir $libdir"
+  # libdir is the folder the library went to, a multiarch one.
+  library=$(find "$stage" -name liblista.a -o -name "liblista.so.$soversion" | head -1)
+  dir=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --variable=libdir lista)
+  [ "$stage$dir" = "${library%/*}" ] ||
+    fail "$system: pkg-config --variable=libdir lista printed $dir; the library is $library"
+  echo "$system: --cflags '$cflags', --libs '$libs', libdir $dir"
 done
-step "a multiarch libdir under another prefix"
-multiarch=lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
-cmake_with -S "$src" -B "$work/build-static" -DCMAKE_INSTALL_PREFIX="$work/multiarch" \
-  -DCMAKE_INSTALL_LIBDIR="$multiarch"
-quiet cmake --install "$work/build-static"
-libdir=$(PKG_CONFIG_PATH=$work/multiarch/$multiarch/pkgconfig pkg-config --variable=libdir lista)
-[ "$libdir" = "$work/multiarch/$multiarch" ] ||
-  fail "pkg-config --variable=libdir lista printed $libdir, not $work/multiarch/$multiarch"
-[ -f "$libdir/liblista.a" ] || fail "no liblista.a in the libdir lista.pc names, $libdir"
 rm -rf "$work/build-both" "$work/build-static" "$work/build-shared"
 
-for prefix in both static shared both-a both-b; do
-  dir=$work/$prefix
-  step "$prefix: the installed files"
-  for f in include/lista.h lib/cmake/lista/listaConfig.cmake \
-    lib/cmake/lista/listaConfigVersion.cmake lib/pkgconfig/lista.pc share/doc/lista/LICENSE \
-    share/doc/lista/CHANGELOG.md share/doc/lista/README.md share/man/man3/lista.3; do
-    [ -f "$dir/$f" ] || fail "not installed: $f"
-  done
-  case $prefix in
-    static) kinds=(static) ;;
-    shared) kinds=(shared) ;;
-    *) kinds=(static shared) ;;
-  esac
-  has_shared=no
-  for kind in "${kinds[@]}"; do
-    [ -f "$dir/lib/cmake/lista/listaTargets-$kind.cmake" ] ||
-      fail "not installed: lib/cmake/lista/listaTargets-$kind.cmake"
-  done
-  if [ "${kinds[*]}" = static ]; then
-    [ -f "$dir/lib/liblista.a" ] || fail "not installed: lib/liblista.a"
-    if compgen -G "$dir/lib/liblista.so*" >/dev/null; then fail "a shared library was installed"; fi
-  else
-    has_shared=yes
-    if [ ! -f "$dir/lib/liblista.so.$version" ] || [ -L "$dir/lib/liblista.so.$version" ]; then
-      fail "not installed: lib/liblista.so.$version"
-    fi
-    [ "$(readlink "$dir/lib/liblista.so.$soversion")" = "liblista.so.$version" ] ||
-      fail "lib/liblista.so.$soversion is not a link to liblista.so.$version"
-    [ "$(readlink "$dir/lib/liblista.so")" = "liblista.so.$soversion" ] ||
-      fail "lib/liblista.so is not a link to liblista.so.$soversion"
-    if [ "${kinds[*]}" = shared ]; then
-      [ ! -e "$dir/lib/liblista.a" ] || fail "a static archive was installed"
-    else
-      [ -f "$dir/lib/liblista.a" ] || fail "not installed: lib/liblista.a"
-    fi
-    quiet "$src/tests/check_exports.sh" shared "$dir/lib/liblista.so.$version" \
-      "liblista.so.$soversion" "LISTA_$soversion" "${functions[@]}"
-  fi
-  if [ "${kinds[*]}" != shared ]; then
-    quiet "$src/tests/check_exports.sh" static "$dir/lib/liblista.a" "${functions[@]}"
-  fi
+# The parents. plain: add_subdirectory, sets neither BUILD_SHARED_LIBS nor BUILD_TESTING; links
+# the target lista as a parent of 0.3.0 did, has shared libraries per visibility setting and
+# documents of its own, and installs lista with absolute install folders. manners: FetchContent,
+# a shared library, its own target lista_demo and include(CTest); it installs its program, which
+# must run from the install tree with nothing of lista but the shared library's runtime part.
+step "add_subdirectory, static: the library alone, the 0.3.0 target, exports, documents"
+parent=$work/plain
+parent_project "$parent" "set(CMAKE_POSITION_INDEPENDENT_CODE ON)" "include(GNUInstallDirs)"
+{
+  echo "add_executable(exemplo_030 \"$src/examples/exemplo.c\")"
+  echo "target_link_libraries(exemplo_030 PRIVATE lista)"
+  echo "get_target_property(type lista TYPE)"
+  echo "file(WRITE \"\${CMAKE_BINARY_DIR}/lista-type.txt\" \"\${type}\")"
+  parent_libraries lista
+  echo "install(FILES \"$src/LICENSE\" DESTINATION \${CMAKE_INSTALL_DOCDIR})"
+} >>"$parent/CMakeLists.txt"
+dir=$work/plain-build
+libdir[plain]=$work/plain-lib kinds[plain]=static
+cmake_with -S "$parent" -B "$dir" -DLISTA_INSTALL=ON -DLISTA_INSTALL_DOCS=ON \
+  -DLISTA_BUILD_DEMO=ON -DCMAKE_INSTALL_PREFIX="$work/plain" \
+  -DCMAKE_INSTALL_LIBDIR="${libdir[plain]}" -DCMAKE_INSTALL_INCLUDEDIR="$work/plain-include"
+quiet cmake --build "$dir"
+expect "$dir/exemplo_c" "$data/exemplo_c.txt"
+expect "$dir/exemplo_030" "$data/exemplo_c.txt"
+[ "$(cat "$dir/lista-type.txt")" = STATIC_LIBRARY ] ||
+  fail "the target lista is a $(cat "$dir/lista-type.txt"), not the static library"
+[ ! -e "$dir/lista/tests" ] || fail "the tests were configured"
+[ -x "$dir/lista/lista_demo" ] || fail "LISTA_BUILD_DEMO=ON did not build the demonstration"
+if compgen -G "$dir/lista/liblista.so*" >/dev/null; then fail "the shared library was built too"; fi
+links "$dir/exemplo_c" static -
+for library in parent_preset parent_flag parent_none; do exports_only "$dir/lib$library.so"; done
+quiet cmake --install "$dir"
+[ "$(files "$work/plain/share/doc/parent")" = LICENSE ] ||
+  fail "the parent's documents folder holds: $(files "$work/plain/share/doc/parent" | tr '\n' ' ')"
+[ "$(files "$work/plain/share/doc/lista")" = "$(printf '%s\n' CHANGELOG.md LICENSE README.md)" ] ||
+  fail "lista's documents folder holds: $(files "$work/plain/share/doc/lista" | tr '\n' ' ')"
+[ -f "$work/plain-include/lista.h" ] || fail "lista.h is not in the absolute include folder"
+rm -rf "$dir"
 
-  step "$prefix: find_package twice, each target, the examples, the components"
-  build=$dir-consumer
-  cmake_with -S "$consumer" -B "$build" -DCMAKE_PREFIX_PATH="$dir"
-  quiet cmake --build "$build"
-  default=static
-  [ "$has_shared" = yes ] && default=shared
-  expect "$build/examples/exemplo_c" "$data/exemplo_c.txt"
-  expect "$build/examples/exemplo_cpp" "$data/exemplo_cpp.txt"
-  links "$build/examples/exemplo_c" "$default" "$dir"
-  links "$build/examples/exemplo_cpp" "$default" "$dir"
-  if [ "$default" = static ]; then
-    # In a project of C and C++, the C example is linked by the C compiler and needs only libc.
-    link=$(cat "$build/examples/CMakeFiles/exemplo_c.dir/link.txt")
-    [ "${link%% *}" = "$cc" ] ||
-      fail "exemplo_c is linked by ${link%% *}, not by the C compiler $cc"
-    [ "$(needed "$build/examples/exemplo_c")" = "libc.so.6 " ] ||
-      fail "exemplo_c needs $(needed "$build/examples/exemplo_c")"
-  fi
-  expect "$build/lista_c" "$data/exemplo_c.txt"
-  links "$build/lista_c" "$default" "$dir"
-  components=""
-  for kind in static shared; do
-    program=$build/lista_${kind}_c
-    case " ${kinds[*]} " in
-      *" $kind "*)
-        components+="$kind=1"$'\n'
-        [ -x "$program" ] || { fail "no target lista::lista_$kind"; continue; }
-        expect "$program" "$data/exemplo_c.txt"
-        links "$program" "$kind" "$dir"
-        ;;
-      *)
-        components+="$kind=0"$'\n'
-        [ ! -e "$program" ] || fail "a target lista::lista_$kind without its library"
-        ;;
-    esac
-  done
-  [ "$(cat "$build/components.txt")" = "${components%$'\n'}" ] ||
-    fail "COMPONENTS found $(tr '\n' ' ' <"$build/components.txt"), expected" \
-      "$(echo "$components" | tr '\n' ' ')"
-  rm -rf "$build"
+manners=$work/manners
+parent_project "$manners" "include(CTest)" "include(GNUInstallDirs)" \
+  "set(CMAKE_INSTALL_RPATH \"\\\$ORIGIN/../\${CMAKE_INSTALL_LIBDIR}\")" \
+  "add_executable(lista_demo \"$src/examples/exemplo.c\")" \
+  "target_link_libraries(lista_demo PRIVATE lista)" "install(TARGETS lista_demo COMPONENT Runtime)"
+printf '%s\n' "get_target_property(type lista TYPE)" \
+  "file(WRITE \"\${CMAKE_BINARY_DIR}/lista-type.txt\" \"\${type}\")" >>"$manners/CMakeLists.txt"
+step "FetchContent, shared: the parent's own lista_demo, CTest, its install, by component"
+dir=$work/manners-build
+# Disconnected, as debhelper configures: the sources are there, and no sub-build fetches them.
+cmake_with -S "$manners" -B "$dir" -DROUTE=fetchcontent -DBUILD_SHARED_LIBS=yes \
+  -DFETCHCONTENT_FULLY_DISCONNECTED=ON
+[ ! -e "$dir/_deps/lista-subbuild" ] || fail "FetchContent ran a sub-build"
+quiet cmake --build "$dir"
+lista_dir=$(dirname "$(find "$dir" -name 'lista.map' | head -1)")
+[ -d "$lista_dir" ] || die "no build folder of lista in $dir"
+[ ! -e "$lista_dir/tests" ] || fail "a parent's include(CTest) configured lista's tests"
+[ ! -e "$lista_dir/liblista.a" ] || fail "the static library was built too"
+[ "$(cat "$dir/lista-type.txt")" = SHARED_LIBRARY ] ||
+  fail "the target lista is a $(cat "$dir/lista-type.txt"), not the shared library"
+case " $(needed "$dir/lista_demo")" in
+  *" liblista.so.$soversion "*) ;;
+  *) fail "the parent's lista_demo does not need liblista.so.$soversion" ;;
+esac
+quiet cmake --install "$dir" --prefix "$dir-whole"
+quiet cmake --install "$dir" --prefix "$dir-runtime" --component Runtime
+parent_libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$dir/CMakeCache.txt")
+wanted=$(printf '%s\n' bin/lista_demo "$parent_libdir/liblista.so.$soversion" \
+  "$parent_libdir/liblista.so.$version" | sort)
+for installed in whole runtime; do
+  [ "$(files "$dir-$installed")" = "$wanted" ] ||
+    fail "the parent's $installed install holds:" "$(files "$dir-$installed" | tr '\n' ' ')"
 done
+rm -rf "$dir"
+expect "$dir-runtime/bin/lista_demo" "$data/exemplo_c.txt"
 
-# pkg-config in the prefixes whose configuration named them (a pkg-config file names the prefix
-# it was configured for): -llista finds the shared library when both kinds are there, and
-# --static does not change that, as the archive needs no other library; -static links the archive
-# into a program that needs no shared library at all.
-for prefix in both static shared; do
-  dir=$work/$prefix
-  step "$prefix: pkg-config --cflags --libs lista"
-  export PKG_CONFIG_PATH="$dir/lib/pkgconfig"
-  [ "$(pkg-config --modversion lista)" = "$version" ] ||
-    fail "pkg-config reports version $(pkg-config --modversion lista)"
-  [ "$(pkg-config --variable=libdir lista)" = "$dir/lib" ] ||
-    fail "pkg-config --variable=libdir lista printed $(pkg-config --variable=libdir lista)"
-  [ "$(pkg-config --static --libs lista)" = "$(pkg-config --libs lista)" ] ||
-    fail "pkg-config --static --libs lista differs: $(pkg-config --static --libs lista)"
-  # shellcheck disable=SC2046  # the flags are meant to split into words
-  quiet "$cc" -std=c99 -pedantic -Wall -Wextra -Werror "$src/examples/exemplo.c" \
-    $(pkg-config --cflags --libs lista) -o "$dir-pc-c"
-  # shellcheck disable=SC2046
-  quiet "$cxx" -std=c++17 -Wall -Wextra -Wpedantic -Werror "$src/examples/exemplo.cpp" \
-    $(pkg-config --cflags --libs lista) -o "$dir-pc-cpp"
-  if [ "$prefix" != shared ]; then
-    # shellcheck disable=SC2046
-    quiet "$cc" -std=c99 -static "$src/examples/exemplo.c" \
-      $(pkg-config --static --cflags --libs lista) -o "$dir-pc-static"
-    [ -z "$(needed "$dir-pc-static")" ] ||
-      fail "the static program needs $(needed "$dir-pc-static")"
-    expect "$dir-pc-static" "$data/exemplo_c.txt"
-    # The archive beside the shared library, named for the linker: a program that needs libc.
-    # shellcheck disable=SC2046
-    quiet "$cc" -std=c99 "$src/examples/exemplo.c" $(pkg-config --cflags lista) \
-      -Wl,-Bstatic $(pkg-config --libs lista) -Wl,-Bdynamic -o "$dir-pc-archive"
-    links "$dir-pc-archive" static "$dir"
-    expect "$dir-pc-archive" "$data/exemplo_c.txt"
-  fi
-  if [ "$prefix" != static ]; then
-    export LD_LIBRARY_PATH="$dir/lib"
-    links "$dir-pc-c" shared "$dir"
-    links "$dir-pc-cpp" shared "$dir"
-  fi
-  expect "$dir-pc-c" "$data/exemplo_c.txt"
-  expect "$dir-pc-cpp" "$data/exemplo_cpp.txt"
-  unset LD_LIBRARY_PATH PKG_CONFIG_PATH
-done
+# The consumer: a folder per prefix, each finding the package there (twice: the second find
+# must change nothing), linking the C example to each target it offers, building the examples as
+# shipped, and writing what each COMPONENTS request finds to components.txt. In the static
+# archive's folder, the parent's three shared libraries link it. Last, the version requests.
+step "the consumer: every prefix's package, its targets, components and versions"
+consumer=$work/consumer
+mkdir -p "$consumer"
+{
+  echo "cmake_minimum_required(VERSION 3.19)"
+  echo "project(consumer LANGUAGES C CXX)"
+  for prefix in both static shared both-a both-b moved plain; do
+    echo "add_subdirectory($prefix)"
+    mkdir -p "$consumer/$prefix"
+    {
+      echo "unset(lista_DIR CACHE)"
+      echo "set(lista_DIR \"${libdir[$prefix]}/cmake/lista\")"
+      echo "find_package(lista CONFIG REQUIRED)"
+      echo "find_package(lista CONFIG REQUIRED)"
+      echo "set(name $prefix)"
+      [ "$prefix" != static ] || echo "add_subdirectory(\"\${EXAMPLES}\" examples)"
+      cat <<'CMAKE'
+foreach(target lista lista_static lista_shared)
+  if(TARGET lista::${target})
+    add_executable(${name}_${target}_c "${EXAMPLES}/exemplo.c")
+    target_link_libraries(${name}_${target}_c PRIVATE lista::${target})
+  endif()
+endforeach()
+add_executable(${name}_lista_cpp "${EXAMPLES}/exemplo.cpp")
+target_link_libraries(${name}_lista_cpp PRIVATE lista::lista)
+set(found "")
+foreach(kind static shared)
+  find_package(lista CONFIG QUIET COMPONENTS ${kind})
+  string(APPEND found "${kind}=${lista_FOUND} ${lista_NOT_FOUND_MESSAGE}\n")
+endforeach()
+file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/components.txt" "${found}")
+CMAKE
+      [ "$prefix" != static ] || parent_libraries lista::lista_static
+    } >"$consumer/$prefix/CMakeLists.txt"
+  done
+  echo "add_subdirectory(versions)"
+} >"$consumer/CMakeLists.txt"
 
-step "the package's version: requests and ranges"
+# The version requests: REQUEST|FOUND, 1 found, 0 refused. Every version of the soname's series
+# up to this one is satisfied, nothing newer; a range likewise, when this version lies in it;
+# EXACT this version alone; "bits N" asks from a build whose pointers have N bits.
 IFS=. read -r major minor _ <<<"$version"
-# request | found (1) or refused (0): every version of the soname's series up to this one is
-# satisfied, nothing newer; a range likewise, when this version lies in it.
+bits=$(($(getconf LONG_BIT) == 64 ? 32 : 64))
 requests=(
   "$major|1" "$major.0|1" "$major.$minor|1" "$version|1" "$major.$minor.99|0"
   "$major.$((minor + 1))|0" "$((major + 1)).0|0" "$((major + 1))|0"
   "$major.0...<$((major + 1)).0|1" "$major.0...$version|1" "$major.0...<$version|0"
   "$major.$((minor + 1))...<$((major + 1)).0|0" "$version...$((major + 1))|1"
+  "$version EXACT|1" "$major.$minor EXACT|1" "$major.$minor.1 EXACT|0"
+  "bits $bits $version|0" "bits $bits $major|0"
 )
-for ((older = 0; older < minor; older++)); do requests+=("$major.$older|1"); done
-mkdir -p "$work/versions"
+for ((older = 0; older < minor; older++)); do
+  requests+=("$major.$older|1" "$major.$older EXACT|0")
+done
+mkdir -p "$consumer/versions"
 {
-  echo "cmake_minimum_required(VERSION 3.19)"
-  echo "project(versions NONE)"
-  echo "set(found \"\")"
-  for entry in "${requests[@]}"; do
-    echo "unset(lista_DIR CACHE)"
-    echo "find_package(lista ${entry%|*} CONFIG QUIET)"
-    echo "if(lista_FOUND)"
-    printf '  string(APPEND found "%s|1\\n")\n' "${entry%|*}"
-    echo "else()"
-    printf '  string(APPEND found "%s|0\\n")\n' "${entry%|*}"
-    echo "endif()"
-  done
-  echo "file(WRITE \"\${CMAKE_BINARY_DIR}/found.txt\" \"\${found}\")"
-} >"$work/versions/CMakeLists.txt"
-quiet cmake -S "$work/versions" -B "$work/versions/build" -DCMAKE_PREFIX_PATH="$work/both"
-if ! diff <(printf '%s\n' "${requests[@]}") "$work/versions/build/found.txt" >"$work/diff"; then
+  cat <<CMAKE
+function(request)
+  set(args \${ARGN})
+  if(ARGV0 STREQUAL "bits")
+    math(EXPR CMAKE_SIZEOF_VOID_P "\${ARGV1} / 8")
+    list(REMOVE_AT args 0 1)
+  endif()
+  unset(lista_DIR CACHE)
+  set(lista_DIR "${libdir[both]}/cmake/lista")
+  find_package(lista \${args} CONFIG QUIET)
+  string(REPLACE ";" " " request "\${ARGN}|0")
+  if(lista_FOUND)
+    string(REPLACE ";" " " request "\${ARGN}|1")
+  endif()
+  set_property(GLOBAL APPEND_STRING PROPERTY found "\${request}\n")
+endfunction()
+CMAKE
+  for entry in "${requests[@]}"; do echo "request(${entry%|*})"; done
+  echo "get_property(found GLOBAL PROPERTY found)"
+  echo "file(WRITE \"\${CMAKE_CURRENT_BINARY_DIR}/found.txt\" \"\${found}\")"
+} >"$consumer/versions/CMakeLists.txt"
+
+build=$work/consumer-build
+cmake_with -S "$consumer" -B "$build" -DEXAMPLES="$src/examples"
+quiet cmake --build "$build"
+if ! diff <(printf '%s\n' "${requests[@]}") "$build/versions/found.txt" >"$work/diff"; then
   fail "find_package(lista REQUEST) gave (>) where it should give (<), 1 found, 0 refused:"
   grep '^[<>]' "$work/diff"
 fi
-echo "$version: $(tr '\n' ' ' <"$work/versions/build/found.txt")"
+echo "$version: $(tr '\n' ' ' <"$build/versions/found.txt")"
 
-# The parent projects. plain: lista::lista and the alias of its kind; its option builds the
-# demonstration. manners: a parent with its own target lista_demo and include(CTest) that installs
-# its program, which must run from the install tree, with nothing of lista installed but the
-# shared library's runtime part.
-parent=$work/parent
-parent_project "$parent" "add_executable(exemplo_kind \"$src/examples/exemplo.c\")" \
-  "target_link_libraries(exemplo_kind PRIVATE lista::lista_\${KIND})"
-manners=$work/manners
-parent_project "$manners" "include(CTest)" "include(GNUInstallDirs)" \
-  "set(CMAKE_INSTALL_RPATH \"\\\$ORIGIN/../\${CMAKE_INSTALL_LIBDIR}\")" \
-  "add_executable(lista_demo \"$src/examples/exemplo.c\")" \
-  "target_link_libraries(lista_demo PRIVATE lista::lista)" \
-  "install(TARGETS lista_demo)"
-for route in subdirectory fetchcontent; do
-  for kind in static shared; do
-    shared=OFF
-    [ "$kind" = shared ] && shared=ON
-    step "$kind through $route: only the library, the rest on request"
-    dir=$work/$route-$kind
-    cmake_with -S "$parent" -B "$dir" -DROUTE=$route -DBUILD_SHARED_LIBS=$shared -DKIND=$kind
-    quiet cmake --build "$dir"
-    expect "$dir/exemplo_c" "$data/exemplo_c.txt"
-    expect "$dir/exemplo_kind" "$data/exemplo_c.txt"
-    lista_dir=$(dirname "$(find "$dir" -name 'lista.map' | head -1)")
-    [ -d "$lista_dir" ] || die "no build folder of lista in $dir"
-    [ ! -e "$lista_dir/lista_demo" ] || fail "the demonstration was built without being asked for"
-    [ ! -e "$lista_dir/tests" ] || fail "the tests were configured"
-    if [ "$kind" = shared ]; then
-      [ ! -e "$lista_dir/liblista.a" ] || fail "the static library was built too"
-      case " $(needed "$dir/exemplo_c")" in
-        *" liblista.so.$soversion "*) ;;
-        *) fail "exemplo_c does not need liblista.so.$soversion" ;;
-      esac
-    else
-      if compgen -G "$lista_dir/liblista.so*" >/dev/null; then
-        fail "the shared library was built too"
-      fi
-      links "$dir/exemplo_c" static "$dir"
-    fi
-    cmake_with -S "$parent" -B "$dir" -DLISTA_BUILD_DEMO=ON
-    quiet cmake --build "$dir"
-    [ -x "$lista_dir/lista_demo" ] || fail "LISTA_BUILD_DEMO=ON did not build the demonstration"
-    rm -rf "$dir"
-
-    step "$kind through $route: a parent's own lista_demo, CTest, its install"
-    dir=$work/$route-$kind-manners
-    cmake_with -S "$manners" -B "$dir" -DROUTE=$route -DBUILD_SHARED_LIBS=$shared
-    quiet cmake --build "$dir"
-    lista_dir=$(dirname "$(find "$dir" -name 'lista.map' | head -1)")
-    [ ! -e "$lista_dir/tests" ] || fail "a parent's include(CTest) configured lista's tests"
-    quiet cmake --install "$dir" --prefix "$dir-installed"
-    libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$dir/CMakeCache.txt")
-    installed=$(files "$dir-installed")
-    wanted="bin/lista_demo"
-    if [ "$kind" = shared ]; then
-      wanted=$(printf '%s\n' "$wanted" "$libdir/liblista.so.$soversion" \
-        "$libdir/liblista.so.$version" | sort)
-    fi
-    [ "$installed" = "$wanted" ] ||
-      fail "the parent's install holds:" "$(echo "$installed" | tr '\n' ' ')"
-    rm -rf "$dir"
-    expect "$dir-installed/bin/lista_demo" "$data/exemplo_c.txt"
+for prefix in both static shared both-a both-b moved plain; do
+  dir=$work/$prefix lib=${libdir[$prefix]}
+  read -r -a prefix_kinds <<<"${kinds[$prefix]}"
+  step "$prefix: the installed files, the package's targets, examples and components"
+  include=$dir/include
+  [ "$prefix" != plain ] || include=$work/plain-include
+  for f in "$include/lista.h" "$lib/cmake/lista/listaConfig.cmake" \
+    "$lib/cmake/lista/listaConfigVersion.cmake" "$lib/pkgconfig/lista.pc" \
+    "$dir/share/man/man3/lista.3"; do
+    [ -f "$f" ] || fail "not installed: $f"
   done
+  [ "$prefix" = plain ] || [ ! -e "$dir/share/doc" ] ||
+    fail "the documents were installed without LISTA_INSTALL_DOCS: $(files "$dir/share/doc")"
+  for kind in "${prefix_kinds[@]}"; do
+    [ -f "$lib/cmake/lista/listaTargets-$kind.cmake" ] ||
+      fail "not installed: $lib/cmake/lista/listaTargets-$kind.cmake"
+  done
+  default=static
+  case " ${kinds[$prefix]} " in
+    *" shared "*)
+      default=shared
+      if [ ! -f "$lib/liblista.so.$version" ] || [ -L "$lib/liblista.so.$version" ]; then
+        fail "not installed: $lib/liblista.so.$version"
+      fi
+      [ "$(readlink "$lib/liblista.so.$soversion")" = "liblista.so.$version" ] ||
+        fail "$lib/liblista.so.$soversion is not a link to liblista.so.$version"
+      [ "$(readlink "$lib/liblista.so")" = "liblista.so.$soversion" ] ||
+        fail "$lib/liblista.so is not a link to liblista.so.$soversion"
+      quiet "$src/tests/check_exports.sh" shared "$lib/liblista.so.$version" \
+        "liblista.so.$soversion" "LISTA_$soversion" "${functions[@]}"
+      ;;
+    *) if compgen -G "$lib/liblista.so*" >/dev/null; then fail "a shared library was installed"; fi
+      ;;
+  esac
+  case " ${kinds[$prefix]} " in
+    *" static "*) quiet "$src/tests/check_exports.sh" static "$lib/liblista.a" "${functions[@]}" ;;
+    *) [ ! -e "$lib/liblista.a" ] || fail "a static archive was installed" ;;
+  esac
+
+  out=$build/$prefix
+  if [ "$prefix" = static ]; then
+    # The examples as shipped. In a project of C and C++, the C example is linked by the C
+    # compiler and needs only libc.
+    expect "$out/examples/exemplo_c" "$data/exemplo_c.txt"
+    expect "$out/examples/exemplo_cpp" "$data/exemplo_cpp.txt"
+    links "$out/examples/exemplo_cpp" static "$lib"
+    link=$(cat "$out/examples/CMakeFiles/exemplo_c.dir/link.txt")
+    [ "${link%% *}" = "$cc" ] ||
+      fail "exemplo_c is linked by ${link%% *}, not by the C compiler $cc"
+    [ "$(needed "$out/examples/exemplo_c")" = "libc.so.6 " ] ||
+      fail "exemplo_c needs $(needed "$out/examples/exemplo_c")"
+  fi
+  expect "$out/${prefix}_lista_c" "$data/exemplo_c.txt"
+  expect "$out/${prefix}_lista_cpp" "$data/exemplo_cpp.txt"
+  links "$out/${prefix}_lista_c" "$default" "$lib"
+  links "$out/${prefix}_lista_cpp" "$default" "$lib"
+  components=""
+  for kind in static shared; do
+    program=$out/${prefix}_lista_${kind}_c
+    case " ${kinds[$prefix]} " in
+      *" $kind "*)
+        components+="$kind=1 "$'\n'
+        [ -x "$program" ] || { fail "no target lista::lista_$kind"; continue; }
+        expect "$program" "$data/exemplo_c.txt"
+        links "$program" "$kind" "$lib"
+        ;;
+      *)
+        # Refused, with the reason: the kind asked for and the kind the prefix holds.
+        components+="$kind=0 the lista package in $dir has no component $kind: it holds the"
+        components+=" ${kinds[$prefix]} library (components: static, shared)"$'\n'
+        [ ! -e "$program" ] || fail "a target lista::lista_$kind without its library"
+        ;;
+    esac
+  done
+  [ "$(cat "$out/components.txt")" = "${components%$'\n'}" ] ||
+    fail "COMPONENTS found:" "$(cat "$out/components.txt")" "expected:" "$components"
+  if [ "$prefix" = static ]; then
+    for library in parent_preset parent_flag parent_none; do
+      exports_only "$out/lib$library.so"
+    done
+  fi
 done
 
-[ "$failures" -eq 0 ] && echo "the static and the shared library, from one tree and side by side," \
-  "build and run from an installed package, pkg-config, add_subdirectory and FetchContent"
+# pkg-config under every route: the flags of its prefix; -llista finds the shared library when
+# both kinds are there, and --static does not change that, as the archive needs no other library;
+# -static links the archive into a program that needs no shared library at all.
+for prefix in both static shared unpacked moved plain; do
+  dir=$work/$prefix lib=${libdir[$prefix]}
+  step "$prefix: pkg-config --cflags --libs lista"
+  export PKG_CONFIG_PATH="$lib/pkgconfig"
+  pc=(pkg-config)
+  [ "$prefix" != moved ] || pc+=(--define-prefix)
+  [ "$("${pc[@]}" --modversion lista)" = "$version" ] ||
+    fail "pkg-config reports version $("${pc[@]}" --modversion lista)"
+  [ "$("${pc[@]}" --variable=libdir lista)" = "$lib" ] ||
+    fail "pkg-config --variable=libdir lista printed $("${pc[@]}" --variable=libdir lista)"
+  [ "$("${pc[@]}" --static --libs lista)" = "$("${pc[@]}" --libs lista)" ] ||
+    fail "pkg-config --static --libs lista differs: $("${pc[@]}" --static --libs lista)"
+  read -r -a flags <<<"$("${pc[@]}" --cflags --libs lista)"
+  quiet "$cc" -std=c99 -pedantic -Wall -Wextra -Werror "$src/examples/exemplo.c" "${flags[@]}" \
+    -o "$dir-pc-c"
+  quiet "$cxx" -std=c++17 -Wall -Wextra -Wpedantic -Werror "$src/examples/exemplo.cpp" \
+    "${flags[@]}" -o "$dir-pc-cpp"
+  case " ${kinds[$prefix]} " in
+    *" static "*)
+      quiet "$cc" -std=c99 -static "$src/examples/exemplo.c" "${flags[@]}" -o "$dir-pc-static"
+      [ -z "$(needed "$dir-pc-static")" ] ||
+        fail "the static program needs $(needed "$dir-pc-static")"
+      expect "$dir-pc-static" "$data/exemplo_c.txt"
+      # The archive beside the shared library, named for the linker: a program that needs libc.
+      read -r -a cflags <<<"$("${pc[@]}" --cflags lista)"
+      read -r -a libs <<<"$("${pc[@]}" --libs lista)"
+      quiet "$cc" -std=c99 "$src/examples/exemplo.c" "${cflags[@]}" -Wl,-Bstatic "${libs[@]}" \
+        -Wl,-Bdynamic -o "$dir-pc-archive"
+      links "$dir-pc-archive" static "$lib"
+      expect "$dir-pc-archive" "$data/exemplo_c.txt"
+      ;;
+  esac
+  case " ${kinds[$prefix]} " in
+    *" shared "*)
+      export LD_LIBRARY_PATH="$lib"
+      links "$dir-pc-c" shared "$lib"
+      links "$dir-pc-cpp" shared "$lib"
+      ;;
+  esac
+  expect "$dir-pc-c" "$data/exemplo_c.txt"
+  expect "$dir-pc-cpp" "$data/exemplo_cpp.txt"
+  unset LD_LIBRARY_PATH PKG_CONFIG_PATH
+done
+
+[ "$failures" -eq 0 ] && echo "the static and the shared library install, move and build" \
+  "from CMake packages, pkg-config, add_subdirectory and FetchContent"
 finish

@@ -76,7 +76,7 @@ needs_for() {
     analyze) needs+=("${build[@]}" "${clang[@]}" scan-build "${gtest[@]}" "${gbench[@]}"
       "${callgrind[@]}") ;;
     gcc) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" valgrind pkg-config ninja
-      "${binutils[@]}" "${manual[@]}" "${demo[@]}" "${dist[@]}") ;;
+      "${binutils[@]}" "${manual[@]}" "${demo[@]}" "${dist[@]}" dh_missing dpkg-architecture) ;;
     dist) needs+=("${dist[@]}") ;;
     shared) needs+=("${build[@]}" "${gxx[@]}" "${gtest[@]}" valgrind "${binutils[@]}"
       abidiff "${manual[@]}" "${demo[@]}") ;;
