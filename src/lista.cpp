@@ -31,6 +31,10 @@
 #ifndef LISTA_SELF_CHECK
 #define LISTA_SELF_CHECK 0
 #endif
+// The build says it twice: a -DLISTA_SELF_CHECK in the compiler flags cannot undo its choice.
+#if defined(LISTA_SELF_CHECK_BUILD) && LISTA_SELF_CHECK_BUILD != LISTA_SELF_CHECK
+#error "LISTA_SELF_CHECK in the compiler flags disagrees with the build's option LISTA_SELF_CHECK"
+#endif
 
 // The six functions are the library's interface: the shared library (compiled with
 // LISTA_COMPARTILHADA) exports them even when the build hides every symbol by default
