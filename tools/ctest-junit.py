@@ -12,7 +12,7 @@ is disabled, a skip that gives no reason. SKIPPED_TESTS is the build's list of t
 when it was configured, one "NAME (REASON)" a line (tests/CMakeLists.txt writes it).
 
 Prints on the first line "N passed, M skipped" and exits 0 when every test passes; else
-"FAILED: K of N tests: NAME (WHY), ..." and then each failed test's last lines of output, and
+"FAILED: K of N tests: NAME (WHY), ..." and then the lines that show why each failed, and
 exits 1. Every skip follows as a line "skipped<TAB>REASON<TAB>NAME". The caller must also check
 ctest's own exit status: a ctest killed partway may leave an earlier run's file behind.
 """
@@ -34,6 +34,22 @@ def reason_given(output):
         if line.endswith(": Skipped") and following.strip():
             return following.strip()
     return None
+
+
+def shown(name):
+    """A name without the value that GoogleTest's discovery appends, which the name says."""
+    return name.split("  # GetParam() = ")[0]
+
+
+def excerpt(case):
+    """The lines that show why a test failed: GoogleTest's first failure on, up to its summary,
+    else the last lines of the output."""
+    lines = (case.findtext("system-out") or "").rstrip().splitlines()
+    first = next((i for i, line in enumerate(lines) if line.endswith(": Failure")), None)
+    if first is None:
+        return lines[-TAIL:]
+    end = next((i for i, line in enumerate(lines) if line.startswith("[  FAILED  ]")), len(lines))
+    return lines[first:min(end, first + TAIL)]
 
 
 def judge(case):
@@ -78,12 +94,11 @@ def main(argv):
                 name, _, reason = line.partition(" (")
                 skips.append((reason[:-1] + " (left out when configured)", name))
     if faults:
-        named = ", ".join(f"{case.get('name')} ({why})" for case, why in faults)
+        named = ", ".join(f"{shown(case.get('name'))} ({why})" for case, why in faults)
         print(f"FAILED: {len(faults)} of {len(cases)} tests: {named}")
         for case, why in faults:
-            lines = (case.findtext("system-out") or "").rstrip().splitlines()
-            print(f"--- {case.get('name')} ({why}), its last lines:")
-            print("\n".join("    " + line for line in lines[-TAIL:]) or "    (no output)")
+            print(f"--- {shown(case.get('name'))} ({why}):")
+            print("\n".join("    " + line for line in excerpt(case)) or "    (no output)")
     else:
         print(f"{passed} passed, {len(skips)} skipped")
     for reason, name in skips:
