@@ -99,4 +99,24 @@ for how in -i -k MAKEFLAGS=i; do
     echo "make $how test: $(grep '^make test: ' "$work/make" || grep '^make: ' "$work/make")"
   fi
 done
+
+# The Makefile's make test: no part starts before the step that installs the tools has ended.
+# Stand-ins for check-deps and part.sh note when each starts and ends.
+mkdir -p "$work/order/tools"
+cp "$src/Makefile" "$work/order"
+# shellcheck disable=SC2016  # the stand-ins' own $* and $ORDER
+printf '%s\n' '#!/bin/sh' 'echo "start $*" >>"$ORDER"' 'sleep 1' 'echo "end $*" >>"$ORDER"' \
+  >"$work/order/tools/check-deps.sh"
+# shellcheck disable=SC2016
+printf '%s\n' '#!/bin/sh' 'echo "start $*" >>"$ORDER"' >"$work/order/tools/part.sh"
+chmod +x "$work/order/tools/"*
+if ! ORDER=$work/order.log make --no-print-directory -C "$work/order" test >"$work/make" 2>&1; then
+  fail "make test with stand-ins failed:" "$(cat "$work/make")"
+elif [ "$(head -1 "$work/order.log")" != "start --install test" ] ||
+  [ "$(sed -n 2p "$work/order.log")" != "end --install test" ] ||
+  [ "$(grep -c "^start --deps" "$work/order.log")" -lt 10 ]; then
+  fail "make test started a part before the tools' step ended:" "$(cat "$work/order.log")"
+else
+  echo "make test: $(grep -c "^start --deps" "$work/order.log") parts, each after the tools' step"
+fi
 finish
