@@ -1,5 +1,5 @@
-# The front door: one short target per task, each a workflow preset of CMakePresets.json run by
-# cmake --workflow, or one script of tools/; `make help` lists the targets. Each target first
+# The front door: one short target per task, each the presets of CMakePresets.json run as plain
+# configure, build and test steps, or one script of tools/; `make help` lists the targets. Each target first
 # checks, with tools/check-deps.sh, the tools it needs and names the Debian package of any that is
 # missing. JOBS sets how many compile and test jobs run at once (default: the CPUs this process
 # may use); CMake and CTest read it from the environment, as do the builds the tests make.
@@ -133,7 +133,8 @@ test-platforms:
 # New inputs are kept in build/fuzz/tests/fuzz-work; an input that finds a fault is written as
 # crash-*: copy it into tests/fuzz/corpus to keep it as a test.
 fuzz:
-	@tools/check-deps.sh fuzz && $(CMAKE) --workflow --preset fuzz && build/fuzz/tests/lista_fuzz \
+	@tools/check-deps.sh fuzz && $(CMAKE) --preset fuzz && $(CMAKE) --build --preset fuzz && \
+	  build/fuzz/tests/lista_fuzz \
 	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/tests/fuzz-work tests/fuzz/corpus
 
 coverage:
