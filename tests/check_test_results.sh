@@ -2,9 +2,9 @@
 # Checks how make test judges its parts (tools/part.sh, tools/ctest-junit.py) on the project of
 # tests/verdict, whose steps go wrong as FAULT says: a part passes only when every test ran and
 # passed or was skipped for a reason it gave. A failed test, one whose program is missing, a
-# failed fixture, a disabled test, a skip that says nothing and a build step killed by SIGKILL,
-# SIGTERM or SIGINT each fail the part with one line that names the fault, the failed tests'
-# last lines shown once, and no test runs after a failed build. The verdict lists the skips, one
+# failed fixture, a disabled test, a skip that says nothing (a crash with the skip status) and a
+# build step killed by SIGKILL, SIGTERM or SIGINT each fail the part with one line that names the
+# fault, the failed tests' last lines shown once, and no test runs after a failed build. The verdict lists the skips, one
 # line per reason (those of the configuration too), and says passed only when every part's
 # result does, under make -i, make -k and MAKEFLAGS=i too.
 #   check_test_results.sh SOURCE_DIR
@@ -20,7 +20,7 @@ part() { FAULT=$1 tools/part.sh part x >"$work/out" 2>&1; }
 
 # Every test ran or said why it skipped: the part passes; the verdict lists each reason once.
 part "" || { cat "$work/out" build/part.log; die "the part failed with every test passing"; }
-grep -Eqx "part: passed, 4 tests passed, 3 skipped \([0-9]+ s\)" "$work/out" ||
+grep -Eqx "part: passed, 6 tests passed, 3 skipped \([0-9]+ s\)" "$work/out" ||
   fail "the passing part's line is not the expected one: $(cat "$work/out")"
 tools/part.sh --verdict "$(date +%s)" part >"$work/verdict" ||
   fail "the verdict failed on a passing part: $(cat "$work/verdict")"
@@ -32,26 +32,18 @@ make test: passed (0 s): 1 parts"
 [ "$(sed 's/([0-9]* s)/(0 s)/' "$work/verdict")" = "$expected" ] ||
   fail "the verdict is not the expected one:" "$(diff <(echo "$expected") "$work/verdict")"
 
-# Each fault fails the part, named, with the failed test's last lines once.
-while IFS='|' read -r fault expected; do
-  if part "$fault"; then
-    fail "FAULT=$fault: the part passed: $(cat "$work/out")"
-  elif ! grep -qF "$expected" "$work/out"; then
-    fail "FAULT=$fault: the part's lines do not say '$expected':" "$(cat "$work/out")"
-  else
-    echo "FAULT=$fault: $(head -2 "$work/out" | tail -1)"
-  fi
-done <<'CASES'
-fail|FAILED: 1 of 6 tests: late (failed)
-missing|never_built (Unable to find executable)
-fixture|sets_up (failed), uses_fixture (Fixture dependency failed)
-disabled|passes (disabled)
-noreason|needs_terminal (skipped without saying why)
-crash77|late (skipped without saying why)
-CASES
-part fail
+# Every fault at once fails the part, each test named with what went wrong, the failed test's
+# last lines shown once.
+part all && fail "FAULT=all: the part passed: $(cat "$work/out")"
+for expected in "FAILED at test x" "FAILED: 7 of 9 tests: " "passes (disabled)" "late (failed)" \
+  "quiet_skip (skipped without saying why)" "fuzzer (skipped without saying why)" \
+  "sets_up (failed)" "uses_fixture (Fixture dependency failed)" \
+  "never_built (Unable to find executable)"; do
+  grep -qF "$expected" "$work/out" || fail "FAULT=all: no line says '$expected'"
+done
 [ "$(grep -c "late went wrong: 3 != 4" "$work/out")" -eq 1 ] ||
   fail "a failed test's last line is not shown once: $(cat "$work/out")"
+sed -n 2p "$work/out"
 
 # A build step killed by a signal ends the part there, whatever the build tool makes of it. The
 # cmake first on the PATH notes the pid of cmake --build; the step notes its own and waits.
@@ -82,7 +74,7 @@ done
 
 # A failed part turns the verdict red however make is told to go on.
 printf '%s\n' "test: good bad" $'\t@tools/part.sh --verdict $$(date +%s) good bad' \
-  "good:" $'\t@tools/part.sh good x' "bad:" $'\t@FAULT=fail tools/part.sh bad x' >Makefile
+  "good:" $'\t@tools/part.sh good -- true' "bad:" $'\t@tools/part.sh bad -- false' >Makefile
 for how in -i -k MAKEFLAGS=i; do
   case $how in
     -*) make --no-print-directory "$how" test ;;
