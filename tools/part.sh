@@ -7,7 +7,7 @@
 # that fails or is killed ends the part. A test run passes only when ctest exits 0 and
 # tools/ctest-junit.py passes its JUnit file. Everything goes to build/PART.log; one line says
 # how the part ended, and when it failed, what failed and its last lines. build/PART.result
-# holds that line, and build/PART.skips each skip, "REASON<TAB>PRESET: TEST", for the verdict.
+# holds that line, and build/PART.skips each skip, "REASON<TAB>PRESET<TAB>TEST", for the verdict.
 #   tools/part.sh --verdict START PART...
 # prints the skips, one line per reason, then "make test: passed (SECONDS s)" only when every
 # PART's result says passed or skipped; else it names the parts that failed and exits 1.
@@ -26,9 +26,13 @@ if [ "${1-}" = --verdict ]; then
       *) failed+=("$part") ;;
     esac
   done
-  lines=$(cd build && cat "${@/%/.skips}" 2>/dev/null | sort | awk -F'\t' '
-    $1 != reason { if (NR > 1) print line; reason = $1; line = "  " $1 ": " $2; next }
-    { line = line ", " $2 } END { if (NR) print line }')
+  lines=$(cd build && cat "${@/%/.skips}" 2>/dev/null | sort -u | awk -F'\t' '
+    $1 != reason {
+      if (NR > 1) print line
+      reason = $1; preset = $2; line = "  " $1 ": " $2 ": " $3; next
+    }
+    $2 != preset { preset = $2; line = line "; " $2 ": " $3; next }
+    { line = line ", " $3 } END { if (NR) print line }')
   [ -z "$lines" ] || printf 'make test: tests skipped, one line per reason:\n%s\n' "$lines"
   took="$(($(date +%s) - start)) s"
   if [ ${#failed[@]} -gt 0 ]; then
@@ -92,7 +96,7 @@ tested() {
   fi
   read -r p _ s _ <<<"$verdict"
   passed=$((passed + p)) skipped=$((skipped + s))
-  grep "^skipped$(printf '\t')" <<<"$verdict" | sed "s/^skipped\t\([^\t]*\)\t/\1\t$1: /" >>"$skips"
+  grep "^skipped$(printf '\t')" <<<"$verdict" | sed "s/^skipped\t\([^\t]*\)\t/\1\t$1\t/" >>"$skips"
 }
 
 if [ -n "$goal" ] && [ "$optional" -eq 1 ]; then
