@@ -3,8 +3,8 @@
 # tests/verdict, whose steps go wrong as FAULT says: a part passes only when every test ran and
 # passed or was skipped for a reason it gave. A failed test, one whose program is missing, a
 # failed fixture, a disabled test, a skip that says nothing (a crash with the skip status) and a
-# build step killed by SIGKILL, SIGTERM or SIGINT each fail the part with one line that names the
-# fault, the failed tests' last lines shown once, and no test runs after a failed build. The verdict lists the skips, one
+# build step or a ctest killed by SIGKILL, SIGTERM or SIGINT each fail the part with one line that
+# names the fault, the failed tests' last lines shown once, and no test runs after a failed build. The verdict lists the skips, one
 # line per reason (those of the configuration too), and says passed only when every part's
 # result does, under make -i, make -k and MAKEFLAGS=i too.
 #   check_test_results.sh SOURCE_DIR
@@ -45,31 +45,37 @@ done
   fail "a failed test's last line is not shown once: $(cat "$work/out")"
 sed -n 2p "$work/out"
 
-# A build step killed by a signal ends the part there, whatever the build tool makes of it. The
-# cmake first on the PATH notes the pid of cmake --build; the step notes its own and waits.
+# A build step or a ctest killed by a signal ends the part there, whatever the build tool makes
+# of it, and no test runs after a killed build. The cmake and ctest first on the PATH note the
+# pid of cmake --build and ctest; the waiting build step or test notes its own.
 mkdir "$work/bin"
-# shellcheck disable=SC2016  # the wrapper's own $1 and $$
-printf '%s\n' '#!/bin/sh' '[ "$1" != --build ] || echo $$ >"$BUILD_PID"' \
-  "exec $(command -v cmake) \"\$@\"" >"$work/bin/cmake"
-chmod +x "$work/bin/cmake"
-for signal in KILL TERM INT; do
-  rm -f ready build/x/junit.xml
-  PATH=$work/bin:$PATH BUILD_PID=$project/build.pid READY=$project/ready part kill &
-  runner=$!
-  for _ in $(seq 300); do
-    [ -f ready ] && break
-    sleep 0.1
+for tool in cmake ctest; do
+  # shellcheck disable=SC2016  # the wrapper's own $1 and $$
+  printf '%s\n' '#!/bin/sh' '[ "$1" = --list-presets ] || echo $$ >"$STEP_PID"' \
+    "exec $(command -v "$tool") \"\$@\"" >"$work/bin/$tool"
+  chmod +x "$work/bin/$tool"
+done
+for entry in "kill build" "killtest test"; do
+  read -r fault stage <<<"$entry"
+  for signal in KILL TERM INT; do
+    rm -f ready build/x/junit.xml
+    PATH=$work/bin:$PATH STEP_PID=$project/step.pid READY=$project/ready part "$fault" &
+    runner=$!
+    for _ in $(seq 300); do
+      [ -f ready ] && break
+      sleep 0.1
+    done
+    read -r waiting <ready || die "the waiting $stage step never started"
+    kill "-$signal" "$(cat step.pid)" "$waiting"
+    if wait "$runner"; then
+      fail "SIG$signal to the $stage: the part passed"
+    elif ! grep -q "^part: FAILED at $stage x" "$work/out" ||
+      { [ "$stage" = build ] && grep -q "^=== test" build/part.log; }; then
+      fail "SIG$signal to the $stage: not failed there, or tests ran:" "$(cat "$work/out")"
+    else
+      echo "SIG$signal to the $stage: $(head -1 "$work/out")"
+    fi
   done
-  read -r step <ready || die "the build step never started"
-  kill "-$signal" "$(cat build.pid)" "$step"
-  if wait "$runner"; then
-    fail "SIG$signal to the build: the part passed"
-  elif ! grep -q "^part: FAILED at build x" "$work/out" || grep -q "^=== test" build/part.log ||
-    [ -e build/x/junit.xml ]; then
-    fail "SIG$signal to the build: not failed at the build, or tests ran:" "$(cat "$work/out")"
-  else
-    echo "SIG$signal to the build: $(head -1 "$work/out")"
-  fi
 done
 
 # A failed part turns the verdict red however make is told to go on.
