@@ -18,11 +18,13 @@ ctest's own exit status: a ctest killed partway may leave an earlier run's file 
 """
 
 import os
+import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
 SKIPS = ("SKIP_RETURN_CODE=", "SKIP_REGULAR_EXPRESSION_MATCHED")
 TAIL = 8  # lines of output shown of each failed test
+FAULT = re.compile(r": Failure$|^lista: |^==\d+== ?ERROR: ")
 
 
 def reason_given(output):
@@ -42,10 +44,11 @@ def shown(name):
 
 
 def excerpt(case):
-    """The lines that show why a test failed: GoogleTest's first failure on, up to its summary,
+    """The lines that show why a test failed: from GoogleTest's first failure, the list's
+    self-check's message or a sanitizer's or libFuzzer's first ERROR up to GoogleTest's summary;
     else the last lines of the output."""
     lines = (case.findtext("system-out") or "").rstrip().splitlines()
-    first = next((i for i, line in enumerate(lines) if line.endswith(": Failure")), None)
+    first = next((i for i, line in enumerate(lines) if FAULT.search(line)), None)
     if first is None:
         return lines[-TAIL:]
     end = next((i for i, line in enumerate(lines) if line.startswith("[  FAILED  ]")), len(lines))
