@@ -1,5 +1,5 @@
-# The front door: one short target per task, each a workflow preset of CMakePresets.json run by
-# cmake --workflow, or one script of tools/; `make help` lists the targets. Each target first
+# The front door: one short target per task, each the presets of CMakePresets.json run as plain
+# configure, build and test steps, or one script of tools/; `make help` lists the targets. Each target first
 # checks, with tools/check-deps.sh, the tools it needs and names the Debian package of any that is
 # missing. JOBS sets how many compile and test jobs run at once (default: the CPUs this process
 # may use); CMake and CTest read it from the environment, as do the builds the tests make.
@@ -18,20 +18,21 @@ TEST_START := $(shell date +%s)
 # and so does MAKELEVEL (which make always exports), so that their make prints no directories.
 unexport MAKEFLAGS MFLAGS
 CMAKE = env -u MAKELEVEL cmake
-include tools/parts.mk
+# A part of make test: tools/part.sh runs its steps one by one into build/PART.log and prints
+# one line; the verdict reads every part's build/PART.result again.
+PART = @env -u MAKELEVEL tools/part.sh --deps
 
 # The parts of make test, the longest first. A part is a target below with its description in
-# about_PART and, when it runs tests, the test presets whose JUnit files the verdict reads in
-# tested_PART.
-TEST_PARTS = deps test-gcc test-sanitize analyze test-shared test-clang tidy test-standards \
+# about_PART.
+TEST_PARTS = test-gcc test-sanitize analyze test-shared test-clang tidy test-standards \
   test-fuzz cppcheck test-tsan shellcheck format-check
 # make test runs deps first, then the other parts side by side, TEST_PARTS_AT_ONCE of them at a
-# time in that order, each part's output shown whole as it ends (-O); a part that fails lets
-# the running ones end and starts no other. A part's builds and tests still use JOBS each.
+# time in that order, each part's line shown as it ends (-O). A part's builds and tests still
+# use JOBS each.
 TEST_PARTS_AT_ONCE ?= 4
 ifneq ($(filter test,$(MAKECMDGOALS)),)
   MAKEFLAGS += -j$(TEST_PARTS_AT_ONCE) -Otarget
-  $(filter-out deps,$(TEST_PARTS)): | deps
+  $(TEST_PARTS): | deps
 endif
 
 .PHONY: help run test $(TEST_PARTS) format test-platforms fuzz coverage bench mutants \
@@ -64,89 +65,67 @@ run:
 	  { cat build/release.log; echo "run: the release build FAILED"; exit 1; }
 	@build/release/lista_demo
 
-# The verdict, once every part has passed: the tests the parts skipped, one line per reason.
+# The verdict: the tests skipped, one line per reason, then passed only when every part's
+# result says so, read again from build/PART.result (make -i and -k go on past a failed part).
 test: $(TEST_PARTS)
-	@tools/test-results.py verdict "make test" $(TEST_START) \
-	  $(foreach part,$(TEST_PARTS),$(part)=$(tested_$(part)))
+	@tools/part.sh --verdict $(TEST_START) $(TEST_PARTS)
 
+# The tools first; and no result of an earlier make test counts.
 about_deps = the tools make test needs, installed when it may (tools/check-deps.sh)
 deps:
+	@rm -f $(TEST_PARTS:%=build/%.result)
 	@tools/check-deps.sh --install test
 
 about_shellcheck = every shell script is shellcheck clean
 shellcheck:
-	@tools/check-deps.sh shellcheck
-	@tools/shellcheck.sh
+	$(PART) shellcheck shellcheck -- tools/shellcheck.sh
 
 about_format-check = every C and C++ file matches .clang-format
 format-check:
-	@tools/check-deps.sh format
-	@clang-format --dry-run --Werror $(SOURCES) || \
-	  { echo "format-check: FAILED: the files above differ from .clang-format"; exit 1; }
-	@echo "format: every file matches .clang-format"
+	$(PART) format format-check -- clang-format --dry-run --Werror $(SOURCES)
 
 format:
 	@tools/check-deps.sh format && clang-format -i $(SOURCES)
 
 about_cppcheck = cppcheck finds nothing
 cppcheck:
-	@tools/check-deps.sh cppcheck
-	@tools/cppcheck.sh
+	$(PART) cppcheck cppcheck -- tools/cppcheck.sh
 
 about_tidy = clang-tidy, with the checks of .clang-tidy, finds nothing
 tidy:
-	@tools/check-deps.sh tidy
-	@tools/tidy.sh
+	$(PART) tidy tidy -- tools/tidy.sh
 
 about_analyze = the clang static analyzer (scan-build) finds nothing
 analyze:
-	@tools/check-deps.sh analyze
-	@env -u MAKELEVEL tools/analyze.sh
+	$(PART) analyze analyze -- tools/analyze.sh
 
 about_test-standards = g++ C++20 and clang++ C++17 builds, warnings as errors
 test-standards:
-	@tools/check-deps.sh standards
-	@$(CMAKE) --workflow --preset gcc-cxx20
-	@$(CMAKE) --workflow --preset clang-cxx17
+	$(PART) standards test-standards gcc-cxx20 clang-cxx17
 
 about_test-sanitize = the tests under clang++ with AddressSanitizer and UBSan
-tested_test-sanitize = clang-sanitize
 test-sanitize:
-	@tools/check-deps.sh sanitize
-	$(call tested_workflow,clang-sanitize)
+	$(PART) sanitize test-sanitize clang-sanitize
 
 about_test-tsan = threads with lists of their own, under ThreadSanitizer
-tested_test-tsan = clang-tsan
 test-tsan:
-	@tools/check-deps.sh tsan
-	$(call tested_workflow,clang-tsan)
+	$(PART) tsan test-tsan clang-tsan
 
-# Without libFuzzer the part is skipped: check-deps writes why into build/test-fuzz.skipped, which
-# the verdict reads. The check runs as make expands the recipe, before its first line.
 about_test-fuzz = the fuzz corpus and a short fuzzing run (skipped without libFuzzer)
-tested_test-fuzz = fuzz
 test-fuzz:
-	$(if $(shell mkdir -p build && rm -f build/test-fuzz.skipped && \
-	  LISTA_SKIPPED=build/test-fuzz.skipped tools/check-deps.sh --optional fuzz >&2 && echo 1), \
-	  $(call tested_workflow,fuzz),@true)
+	$(PART) fuzz --optional test-fuzz fuzz
 
 about_test-gcc = the tests under g++, the demonstration under valgrind, the package tests
-tested_test-gcc = gcc
 test-gcc:
-	@tools/check-deps.sh gcc
-	$(call tested_workflow,gcc)
+	$(PART) gcc test-gcc gcc
 
 about_test-shared = the shared library: its exports, its ABI against abi/, the tests
-tested_test-shared = gcc-shared
 test-shared:
-	@tools/check-deps.sh shared
-	$(call tested_workflow,gcc-shared)
+	$(PART) shared test-shared gcc-shared
 
 about_test-clang = the tests under clang++ as CC=clang CXX=clang++ builds by default
-tested_test-clang = clang
 test-clang:
-	@tools/check-deps.sh clang
-	$(call tested_workflow,clang)
+	$(PART) clang test-clang clang
 
 test-platforms:
 	@tools/check-deps.sh platforms && tools/test-platforms.sh $(PLATFORMS)
@@ -154,7 +133,8 @@ test-platforms:
 # New inputs are kept in build/fuzz/tests/fuzz-work; an input that finds a fault is written as
 # crash-*: copy it into tests/fuzz/corpus to keep it as a test.
 fuzz:
-	@tools/check-deps.sh fuzz && $(CMAKE) --workflow --preset fuzz && build/fuzz/tests/lista_fuzz \
+	@tools/check-deps.sh fuzz && $(CMAKE) --preset fuzz && $(CMAKE) --build --preset fuzz && \
+	  build/fuzz/tests/lista_fuzz \
 	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/tests/fuzz-work tests/fuzz/corpus
 
 coverage:

@@ -49,6 +49,10 @@
 #ifndef LISTA_SELF_CHECK
 #define LISTA_SELF_CHECK 0
 #endif
+// The build says it twice: a -DLISTA_SELF_CHECK in the compiler flags cannot undo its choice.
+#if defined(LISTA_SELF_CHECK_BUILD) && LISTA_SELF_CHECK_BUILD != LISTA_SELF_CHECK
+#error "LISTA_SELF_CHECK in the compiler flags disagrees with the build's option LISTA_SELF_CHECK"
+#endif
 
 // LISTA_VETOR 0 forces the scalar compare of the window; by default the vector one is used
 // wherever the compiler offers one.

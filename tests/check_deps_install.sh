@@ -41,16 +41,28 @@ while [ $# -gt 0 ]; do
 done
 [ "$command" = update ] && timeout=0
 exec 9>"$APT_LOCK"
+# Its messages are translated, as apt's are, unless LC_ALL is C.
 if ! flock -w "$timeout" 9; then
-  echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)" >&2
-  echo "E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is another" \
-    "process using it?" >&2
+  if [ "${LC_ALL:-}" = C ]; then
+    echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242" \
+      "(apt-get)" >&2
+    echo "E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is" \
+      "another process using it?" >&2
+  else
+    echo "E: Sperre /var/lib/dpkg/lock-frontend konnte nicht erlangt werden." >&2
+  fi
   exit 100
 fi
 [ "$command" = install ] || exit 0
 echo "(Reading database ... 5%"
 echo "(Reading database ... 100%"
-for package in "${packages[@]}"; do echo "Setting up $package (1.0-1) ..."; done
+for package in "${packages[@]}"; do
+  if [ "${LC_ALL:-}" = C ]; then
+    echo "Setting up $package (1.0-1) ..."
+  else
+    echo "$package (1.0-1) wird eingerichtet ..."
+  fi
+done
 for tool in $APT_PROVIDES; do
   printf '#!/bin/sh\n' >"$APT_BIN/$tool" && chmod +x "$APT_BIN/$tool"
 done
@@ -108,7 +120,9 @@ for entry in "${cases[@]}"; do
     held) hold_lock 120; wait=$short_wait ;;
     brief) hold_lock 1 ;;
   esac
-  PATH=$bin APT_LOG=$log APT_LOCK=$lock APT_BIN=$bin APT_PROVIDES=$provides FAKE_UID=$uid \
+  # The caller's locale is a translated one, whatever this machine has installed.
+  PATH=$bin LANGUAGE=de LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 \
+    APT_LOG=$log APT_LOCK=$lock APT_BIN=$bin APT_PROVIDES=$provides FAKE_UID=$uid \
     SUDO_OK=$sudo_ok LISTA_NO_INSTALL=$no_install LISTA_LOCK_WAIT=$wait \
     "$deps" --install "${goals[@]}" >"$work/out" 2>&1
   status=$?
@@ -175,4 +189,25 @@ for entry in "${cases[@]}"; do
       fi ;;
   esac
 done
+
+# A machine without cmake: check-deps names cmake's package, without an error of the missing
+# command; with --install it installs cmake with the rest and then looks once more.
+nocmake=$work/no-cmake
+path_without "$nocmake" cmake "${tools[@]}" id sudo apt-get
+ln -s "$bin/apt-get" "$bin/id" "$bin/sudo" "$nocmake"
+cmake_package=$("$deps" --package cmake) || die "check-deps names no package for cmake"
+PATH=$nocmake "$deps" run >"$work/out" 2>&1 && fail "without cmake, check-deps run passed"
+if ! grep -q "'cmake' is missing; it comes with the Debian package $cmake_package" "$work/out" ||
+  grep -qi "not found" "$work/out"; then
+  fail "without cmake, check-deps run does not name its package alone: $(cat "$work/out")"
+fi
+rm -f "$work/apt.log"
+if ! PATH=$nocmake APT_LOG=$work/apt.log APT_LOCK=$lock APT_BIN=$nocmake APT_PROVIDES=cmake \
+  FAKE_UID=0 SUDO_OK=0 LISTA_NO_INSTALL=0 "$deps" --install run >"$work/out" 2>&1; then
+  fail "without cmake, check-deps --install run failed: $(cat "$work/out")"
+elif ! grep -q "install -y $cmake_package (as 0)" "$work/apt.log"; then
+  fail "without cmake, apt-get was not asked to install $cmake_package: $(cat "$work/apt.log")"
+else
+  echo "without cmake: names $cmake_package, and --install installs it and looks again"
+fi
 finish

@@ -64,8 +64,8 @@ else
 fi
 
 # The other tools hidden, in a shared build (the one that has every test listed above): it
-# configures and builds; its unit tests pass, and each test needing what is hidden is skipped
-# and says why. The package tests are registered, so that their skips are seen, but only the
+# configures and builds; the unit tests of its clients pass, and each test needing what is
+# hidden is skipped and says why. The package tests are registered, so that their skips are seen, but only the
 # tests named above run of them.
 if [ -z "$gtest_dir" ]; then
   fail "GoogleTest was not found by a CMake package file, so the build with it cannot run"
@@ -85,12 +85,18 @@ else
     PATH=$work/bin LOCPATH=$work/no-locales "${wrapper[@]}" ctest --test-dir "$work/plain" \
       --output-on-failure --output-junit "$junit" "$@" >>"$work/ctest.log" 2>&1
   }
-  run_ctest "$work/unit.xml" -L unit ||
+  # The unit tests but GoogleTest's cases (named SUITE.CASE), which need no tool and run in
+  # every build of make test: the C and C++ clients show that the build works.
+  run_ctest "$work/unit.xml" -L unit -E '[.]' ||
     { tail -40 "$work/ctest.log"; fail "with only the minimal tools, the unit tests failed"; }
   wrapper=("${no_terminal[@]}")
   run_ctest "$work/needing.xml" -R "^($names)\$" ||
     { tail -40 "$work/ctest.log"; fail "with only the minimal tools, a test needing more failed"; }
-  "$src/tools/test-results.py" skips "$work/unit.xml" "$work/needing.xml" >"$work/skips"
+  for run in unit needing; do
+    "$src/tools/ctest-junit.py" "$work/$run.xml" >"$work/$run.verdict" ||
+      fail "the $run tests did not all pass or skip for a reason:" "$(cat "$work/$run.verdict")"
+    sed -n 's/^skipped\t\(.*\)\t\(.*\)$/\2 (\1)/p' "$work/$run.verdict"
+  done >"$work/skips"
   for entry in "${needing[@]}"; do
     read -r test tools <<<"$entry"
     line=$(grep -F "$test (" "$work/skips")
@@ -110,7 +116,7 @@ else
         fail "$test's skip does not name $tool and its package $package: $line"
     done
   done
-  echo "with only the compilers, cmake and GoogleTest: configured, built, the unit tests" \
+  echo "with only the compilers, cmake and GoogleTest: configured, built, the clients' unit tests" \
     "passed; skipped:"
   sed 's/^/  /' "$work/skips"
 fi

@@ -44,10 +44,11 @@ cases=(
   "Debug|-|yes"
   "debug|-|yes"
   "None|ON|yes"
-  "Release|ON|yes"
-  "RelWithDebInfo|ON|yes"
-  "MinSizeRel|ON|yes"
+  "Release|TRUE|yes"
+  "RelWithDebInfo|1|yes"
+  "MinSizeRel|yes|yes"
   "Debug|OFF|no"
+  "Debug|false|no"
   "- Debug|-|yes"
   "Debug Release|-|no"
 )
@@ -66,6 +67,28 @@ for entry in "${cases[@]}"; do
   done
   [ "$built" = yes ] && check "$what" "$build/liblista.a" "$expected"
 done
+
+# Another word stops the configuration, named; so does a Debug build's compilation when the
+# compiler flags define LISTA_SELF_CHECK=0 against the option.
+for value in maybe Debug; do
+  if cmake -S "$src" -B "$work/refused-$value" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DBUILD_TESTING=OFF -DLISTA_SELF_CHECK="$value" >"$work/refused.log" 2>&1; then
+    fail "LISTA_SELF_CHECK=$value: the configuration went on"
+  elif ! grep -q "LISTA_SELF_CHECK is '$value'" "$work/refused.log"; then
+    fail "LISTA_SELF_CHECK=$value: no message names the value:" "$(cat "$work/refused.log")"
+  else
+    echo "LISTA_SELF_CHECK=$value: the configuration stopped"
+  fi
+done
+if configure_and_build "$src" "$work/flags" lista_static -DBUILD_TESTING=OFF -DLISTA_INSTALL=OFF \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-DLISTA_SELF_CHECK=0 >"$work/flags.out"; then
+  fail "a Debug build with -DLISTA_SELF_CHECK=0 in its flags was built"
+elif ! grep -q "disagrees with the build's option" "$work/flags.out"; then
+  fail "-DLISTA_SELF_CHECK=0 in the flags: the build failed for another reason:" \
+    "$(tail -5 "$work/flags.out")"
+else
+  echo "a Debug build with -DLISTA_SELF_CHECK=0 in its flags: the compilation stopped"
+fi
 
 # A multi-config generator: each configuration as its name says.
 build=$work/multi-config

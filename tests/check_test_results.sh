@@ -1,120 +1,120 @@
 #!/usr/bin/env bash
-# Checks how make test judges a part that runs tests (tools/parts.mk, tools/test-results.py) on a
-# scratch project with a test preset like the project's: a part passes only when its ctest ran
-# every registered test to its end and none failed; a failed test, a ctest killed by SIGKILL,
-# SIGINT or SIGTERM partway, or a JUnit file cut short or missing results fails the part with one
-# line that names it (and its failed tests). The verdict lists the tests skipped, one line per
-# reason, a whole GoogleTest suite named once, and the parts skipped with their reason.
+# Checks how make test judges its parts (tools/part.sh, tools/ctest-junit.py) on the project of
+# tests/verdict, whose steps go wrong as FAULT says: a part passes only when every test ran and
+# passed or was skipped for a reason it gave. A failed test, one whose program is missing, a
+# failed fixture, a disabled test, a skip that says nothing (a crash with the skip status) and a
+# build step or a ctest killed by SIGKILL, SIGTERM or SIGINT each fail the part with one line that
+# names the fault, the failed tests' last lines shown once, and no test runs after a failed build. The verdict lists the skips, one
+# line per reason (those of the configuration too), and says passed only when every part's
+# result does, under make -i, make -k and MAKEFLAGS=i too.
 #   check_test_results.sh SOURCE_DIR
 # shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/testlib.sh"
 src=$1
-results=$src/tools/test-results.py
 project=$work/project
+mkdir -p "$project/tools"
+cp "$src"/tests/verdict/* "$project"
+cp "$src/tools/part.sh" "$src/tools/ctest-junit.py" "$project/tools"
+cd "$project" || die "no $project"
+part() { FAULT=$1 tools/part.sh part x >"$work/out" 2>&1; }
 
-mkdir -p "$project"
-cat >"$project/CMakeLists.txt" <<'CMAKE'
-cmake_minimum_required(VERSION 3.25)
-project(scratch NONE)
-enable_testing()
-add_test(NAME passes COMMAND sh -c "echo fine")
-add_test(NAME needs_tool COMMAND sh -c "echo 'skipped: frob missing (Debian package frob)'")
-set_tests_properties(needs_tool PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
-foreach(name Suite.One Suite.Two)
-  add_test(NAME ${name} COMMAND sh -c "printf 't.cpp:12: Skipped\\nno self-check\\n\\n'; exit 77")
-  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
-endforeach()
-# FAULT=fail: this test fails and the next one prints nothing and fails; FAULT=kill: it writes
-# the pids of ctest and of itself to the file ready, then waits to be stopped.
-add_test(NAME late COMMAND sh -c [[
-  case $FAULT in
-    fail) echo "late went wrong"; exit 1 ;;
-    kill) echo "$PPID $$" >ready.tmp && mv ready.tmp ready && exec sleep 60 ;;
-  esac]])
-# Named as GoogleTest's discovery names a case of a table, the value after "# GetParam() =".
-add_test(NAME "P/Quiet.Fails/none  # GetParam() = none" COMMAND sh -c "[ \"$FAULT\" != fail ]")
-CMAKE
-cat >"$project/CMakePresets.json" <<'JSON'
-{
-  "version": 6,
-  "configurePresets": [{"name": "x", "binaryDir": "${sourceDir}/build/${presetName}"}],
-  "buildPresets": [{"name": "x", "configurePreset": "x"}],
-  "testPresets": [{"name": "x", "configurePreset": "x", "execution": {"timeout": 100},
-                   "output": {"outputJUnitFile": "junit.xml"}}],
-  "workflowPresets": [{"name": "x", "steps": [{"type": "configure", "name": "x"},
-    {"type": "build", "name": "x"}, {"type": "test", "name": "x"}]}]
-}
-JSON
-printf '%s\n' "include $src/tools/parts.mk" "part:" $'\t$(call tested_workflow,x)' \
-  >"$project/Makefile"
-part() { FAULT=$1 make --no-print-directory -C "$project" part >"$work/out" 2>&1; }
-
-# Every test ran, some skipped: the part passes and says so; the verdict groups the skips.
-part "" || { cat "$work/out"; die "the part failed with every test passing or skipped"; }
-grep -qx "part: 3 tests passed, 3 skipped (x)" "$work/out" ||
-  { cat "$work/out"; fail "the passing part's line is missing"; }
-cp "$project/build/x/junit.xml" "$work/complete.xml"
-echo "frob missing (Debian package frob)" >"$project/build/fuzzing.skipped"
-(cd "$project" && "$results" verdict "make check" "$(date +%s)" part=x fuzzing=x lint=) \
-  >"$work/verdict" || { cat "$work/verdict"; fail "the verdict failed on a passing run"; }
-expected="make check: tests skipped, one line per reason (reason: build: tests):
+# Every test ran or said why it skipped: the part passes; the verdict lists each reason once.
+part "" || { cat "$work/out" build/part.log; die "the part failed with every test passing"; }
+grep -Eqx "part: passed, 6 tests passed, 3 skipped \([0-9]+ s\)" "$work/out" ||
+  fail "the passing part's line is not the expected one: $(cat "$work/out")"
+tools/part.sh --verdict "$(date +%s)" part >"$work/verdict" ||
+  fail "the verdict failed on a passing part: $(cat "$work/verdict")"
+expected="make test: tests skipped, one line per reason:
   frob missing (Debian package frob): x: needs_tool
-  no self-check: x: Suite.* (2 tests)
-make check: passed (0 s): part lint; skipped: fuzzing (frob missing (Debian package frob))"
+  no emulator runs it (left out when configured): x: left_out
+  no terminal: x: needs_terminal
+make test: passed (0 s): 1 parts"
 [ "$(sed 's/([0-9]* s)/(0 s)/' "$work/verdict")" = "$expected" ] ||
   fail "the verdict is not the expected one:" "$(diff <(echo "$expected") "$work/verdict")"
 
-# A failing test fails the part, named (without GetParam's value), and one that printed nothing
-# is marked so.
-part fail && fail "the part passed with two failing tests"
-grep -qx "part: FAILED: 2 of 6 tests failed: late, P/Quiet.Fails/none (no output)" "$work/out" ||
-  { cat "$work/out"; fail "the failing part's line does not name its failed tests"; }
+# Every fault at once fails the part, each test named with what went wrong, the failed test's
+# last lines shown once.
+part all && fail "FAULT=all: the part passed: $(cat "$work/out")"
+for expected in "FAILED at test x" "FAILED: 7 of 9 tests: " "passes (disabled)" "late (failed)" \
+  "quiet_skip (skipped without saying why)" "fuzzer (skipped without saying why)" \
+  "sets_up (failed)" "uses_fixture (Fixture dependency failed)" \
+  "never_built (Unable to find executable)"; do
+  grep -qF "$expected" "$work/out" || fail "FAULT=all: no line says '$expected'"
+done
+[ "$(grep -c "late went wrong: 3 != 4" "$work/out")" -eq 1 ] ||
+  fail "a failed test's last line is not shown once: $(cat "$work/out")"
+sed -n 2p "$work/out"
 
-# A ctest stopped by a signal partway fails the part, whatever cmake --workflow exits with,
-# and the results of an earlier run that passed do not count.
-for signal in KILL INT TERM; do
-  rm -f "$project/build/x/ready"
-  cp "$work/complete.xml" "$project/build/x/junit.xml"
-  part kill &
-  runner=$!
-  for _ in $(seq 300); do
-    [ -f "$project/build/x/ready" ] && break
-    sleep 0.1
+# A build step or a ctest killed by a signal ends the part there, whatever the build tool makes
+# of it, and no test runs after a killed build. The cmake and ctest first on the PATH note the
+# pid of cmake --build and ctest; the waiting build step or test notes its own.
+mkdir "$work/bin"
+for tool in cmake ctest; do
+  # shellcheck disable=SC2016  # the wrapper's own $1 and $$
+  printf '%s\n' '#!/bin/sh' '[ "$1" = --list-presets ] || echo $$ >"$STEP_PID"' \
+    "exec $(command -v "$tool") \"\$@\"" >"$work/bin/$tool"
+  chmod +x "$work/bin/$tool"
+done
+for entry in "kill build" "killtest test"; do
+  read -r fault stage <<<"$entry"
+  for signal in KILL TERM INT; do
+    rm -f ready build/x/junit.xml
+    PATH=$work/bin:$PATH STEP_PID=$project/step.pid READY=$project/ready part "$fault" &
+    runner=$!
+    for _ in $(seq 300); do
+      [ -f ready ] && break
+      sleep 0.1
+    done
+    read -r waiting <ready || die "the waiting $stage step never started"
+    kill "-$signal" "$(cat step.pid)" "$waiting"
+    if wait "$runner"; then
+      fail "SIG$signal to the $stage: the part passed"
+    elif ! grep -q "^part: FAILED at $stage x" "$work/out" ||
+      { [ "$stage" = build ] && grep -q "^=== test" build/part.log; }; then
+      fail "SIG$signal to the $stage: not failed there, or tests ran:" "$(cat "$work/out")"
+    else
+      echo "SIG$signal to the $stage: $(head -1 "$work/out")"
+    fi
   done
-  read -r ctest test_pid <"$project/build/x/ready" || die "the waiting test never started"
-  kill "-$signal" "$ctest"
-  kill "$test_pid" 2>/dev/null
-  if wait "$runner"; then
-    fail "SIG$signal to ctest: the part passed"
-  elif ! grep -q "^part: FAILED: " "$work/out"; then
-    fail "SIG$signal to ctest: no line says that the part failed"
-    cat "$work/out"
+done
+
+# A failed part turns the verdict red however make is told to go on.
+printf '%s\n' "test: good bad" $'\t@tools/part.sh --verdict $$(date +%s) good bad' \
+  "good:" $'\t@tools/part.sh good -- true' "bad:" $'\t@tools/part.sh bad -- false' >Makefile
+for how in -i -k MAKEFLAGS=i; do
+  case $how in
+    -*) make --no-print-directory "$how" test ;;
+    *) MAKEFLAGS=i make --no-print-directory test ;;
+  esac >"$work/make" 2>&1
+  status=$?
+  if grep -q "^make test: passed" "$work/make"; then
+    fail "make $how test said passed after a failed part"
+  elif [ "$how" = -k ] && [ "$status" -eq 0 ]; then
+    fail "make -k test exited 0 after a failed part"
+  elif [ "$how" != -k ] && ! grep -q "^make test: FAILED.* bad" "$work/make"; then
+    fail "make $how test: no verdict names the failed part:" "$(cat "$work/make")"
   else
-    echo "SIG$signal to ctest: $(grep "^part: FAILED: " "$work/out")"
+    echo "make $how test: $(grep '^make test: ' "$work/make" || grep '^make: ' "$work/make")"
   fi
 done
 
-# The file itself: cut short, miscounted, or holding fewer results than ctest registers. These
-# functions write the file of each case of the table below, which calls them by name.
-# shellcheck disable=SC2317
-cut_short() { head -c 600 "$work/complete.xml"; }
-# shellcheck disable=SC2317
-one_missing() {
-  sed '/name="P\/Quiet/,/<\/testcase>/d; s/tests="6"/tests="5"/' "$work/complete.xml"
-}
-# shellcheck disable=SC2317
-miscounted() { sed 's/tests="6"/tests="7"/' "$work/complete.xml"; }
-cd "$project" || die "no $project"
-while IFS='|' read -r name expected; do
-  "$name" >build/x/junit.xml
-  if "$results" check part x >"$work/out" 2>&1; then
-    fail "$name: the check passed"
-  else
-    grep -q "^part: FAILED: $expected" "$work/out" || fail "$name: $(cat "$work/out")"
-  fi
-done <<'CASES'
-cut_short|build/x/junit.xml is incomplete
-one_missing|its ctest ended early, 5 of 6
-miscounted|build/x/junit.xml is not a whole
-CASES
+# The Makefile's make test: no part starts before the step that installs the tools has ended.
+# Stand-ins for check-deps and part.sh note when each starts and ends.
+mkdir -p "$work/order/tools"
+cp "$src/Makefile" "$work/order"
+# shellcheck disable=SC2016  # the stand-ins' own $* and $ORDER
+printf '%s\n' '#!/bin/sh' 'echo "start $*" >>"$ORDER"' 'sleep 1' 'echo "end $*" >>"$ORDER"' \
+  >"$work/order/tools/check-deps.sh"
+# shellcheck disable=SC2016
+printf '%s\n' '#!/bin/sh' 'echo "start $*" >>"$ORDER"' >"$work/order/tools/part.sh"
+chmod +x "$work/order/tools/"*
+if ! ORDER=$work/order.log make --no-print-directory -C "$work/order" test >"$work/make" 2>&1; then
+  fail "make test with stand-ins failed:" "$(cat "$work/make")"
+elif [ "$(head -1 "$work/order.log")" != "start --install test" ] ||
+  [ "$(sed -n 2p "$work/order.log")" != "end --install test" ] ||
+  [ "$(grep -c "^start --deps" "$work/order.log")" -lt 10 ]; then
+  fail "make test started a part before the tools' step ended:" "$(cat "$work/order.log")"
+else
+  echo "make test: $(grep -c "^start --deps" "$work/order.log") parts, each after the tools' step"
+fi
 finish

@@ -63,6 +63,17 @@ auto operator<<(std::ostream &os, const Caso &caso) -> decltype(os << caso.nome)
   return os << caso.nome;
 }
 
+// An entry in a failed assertion: its key and its record's bytes, not the struct's raw memory.
+inline void PrintTo(const Entrada &entrada, std::ostream *os) {
+  *os << "{key " << entrada.chave << ", " << entrada.bytes.size() << " bytes:";
+  static const char kHex[] = "0123456789abcdef";
+  for (const char c : entrada.bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    *os << ' ' << kHex[byte >> 4] << kHex[byte & 15];
+  }
+  *os << '}';
+}
+
 }  // namespace lista_testing
 
 #endif  // LISTA_TESTS_LISTA_GTEST_H

@@ -229,6 +229,17 @@ int main() {
     std::fprintf(stderr, "lista_threads: a list holds only %d entries\n", kCapacidade);
     return 1;
   }
+  // The walks print every entry's key line; a run that passes prints nothing to standard output
+  // (the thousands of lines would fill every verbose test log), so they go to the null device.
+#ifdef _WIN32
+  const char *nulo = "NUL";
+#else
+  const char *nulo = "/dev/null";
+#endif
+  if (std::freopen(nulo, "w", stdout) == nullptr) {
+    std::fprintf(stderr, "lista_threads: cannot open %s for standard output\n", nulo);
+    return 1;
+  }
   for (int r = 0; r < kRodadasComEncontro; ++r) g_encontros.push_back(std::make_unique<Encontro>());
   std::vector<std::string> erros(kFios);
   std::vector<std::thread> fios;
@@ -245,7 +256,7 @@ int main() {
     }
   }
   if (falhas > 0) return 1;
-  std::printf("lista_threads: %d threads, %d rounds each, every result as expected\n", kFios,
-              kRodadas);
+  std::fprintf(stderr, "lista_threads: %d threads, %d rounds each, every result as expected\n",
+               kFios, kRodadas);
   return 0;
 }

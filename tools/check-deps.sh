@@ -10,8 +10,8 @@
 # names each package installed, and the tools are looked for again: any still missing fails,
 # named. A lock held by another package manager is waited for LISTA_LOCK_WAIT seconds (300 by
 # default) before failing with a line that says so. With --optional the goal is a part that
-# make test may skip: a missing tool is reported as the reason for the skip (and recorded in
-# $LISTA_SKIPPED when make test set it), and the status is 1 so that the caller skips the part.
+# make test may skip: a missing tool is reported on standard output as the reason for the skip,
+# and the status is 1 so that the caller skips the part.
 # --package prints the Debian package TOOL comes with (bench/run.sh asks this); the status is 1
 # when neither tools/packages.txt, where Debian packages are named, nor a platform's preset
 # names one.
@@ -110,7 +110,7 @@ needs_for() {
     platforms) needs+=("${build[@]}" "${manual[@]}" "${binutils[@]}"); platform_tools ;;
     # Everything the parts of make test (the Makefile's TEST_PARTS) need but its optional fuzz
     # part, which checks for itself; CI also that part's and make test-platforms' tools.
-    test | ci) needs+=(python3) # tools/test-results.py reads the parts' results
+    test | ci) needs+=(python3) # tools/ctest-junit.py reads the test runs' results
       for goal in shellcheck format cppcheck tidy analyze standards sanitize tsan gcc shared clang
       do needs_for "$goal"; done
       [ "$1" = test ] || { needs_for fuzz; needs_for platforms; } ;;
@@ -256,7 +256,6 @@ fi
 if [ "$optional" -eq 1 ]; then
   why="$why missing (Debian packages: $packages)"
   echo "$*: skipped, $why"
-  [ -n "${LISTA_SKIPPED:-}" ] && echo "$*: $why" >>"$LISTA_SKIPPED"
   exit 1
 fi
 echo "check-deps: install them with: sudo apt-get install $packages" >&2

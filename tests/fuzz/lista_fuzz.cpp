@@ -48,6 +48,10 @@ std::string enche(lista_model::Par &par, int chave) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+#ifdef LISTA_FUZZ_PLANTED_CRASH
+  // The fault planted for the test that a crash found fails the fuzz run (tests/CMakeLists.txt).
+  if (size > 0 && data[0] == 'Z') __builtin_trap();
+#endif
   lista_model::Par par;
   if (!par.valido()) falha("criaLista failed", 0);
   std::size_t pos = 0;
