@@ -12,8 +12,19 @@
 # to standard error, never into the files. Every part runs even if one before it failed; the exit
 # status is 1 if any failed or printed a figure that is missing, zero or not a number.
 #   bench/run.sh BUILD_DIR ALLOCATOR OUT_DIR [lista_bench arguments...]
+# With --check first, reruns the timings with fewer passes (3 processes of 5 unless the arguments
+# say otherwise; every cell, as what else a pass runs moves the figures) and names every goal and
+# -O2/-O3 cell of OUT_DIR/data-NAME.txt whose rerun median is outside its published interquartile
+# range; the exit status is 1 only when a verdict turns from met to not met or back, or no
+# published cell was rerun.
+#   bench/run.sh --check BUILD_DIR ALLOCATOR OUT_DIR [lista_bench arguments...]
 set -u
 exec 3>&2
+check=
+if [ "${1:-}" = --check ]; then
+  check=1
+  shift
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/allocators.sh
 . "$here/allocators.sh"
@@ -37,6 +48,49 @@ results=$out/results-$name.txt data=$out/data-$name.txt summary=$out/summary-$na
 pin=()
 [ -z "${BENCH_CPU:-}" ] || pin=(taskset -c "$BENCH_CPU")
 
+if [ -n "$check" ]; then
+  [ -r "$data" ] || { echo "bench-check: no published $data" >&2; exit 2; }
+  rerun=$(mktemp)
+  trap 'rm -f "$rerun"' EXIT
+  block=$("$build/bench/lista_memoria" --list-block) || exit 2
+  [ -z "$library" ] || export LD_PRELOAD=$library
+  "${pin[@]}" "$build/bench/lista_bench" --list-block="$block" --allocator="$name" \
+    --processes=3 --runs=5 --progress --data="$rerun" "$@" >/dev/null || exit 2
+  # The goal and -O2/-O3 lines: the fields that name the cell, then its median, quartiles and
+  # verdict.
+  awk -v name="$name" '
+    function fields(   last) {
+      last = $1 == "goal" ? 7 : 5
+      if ($1 == "goal") key = $3 " " $2 " n=" $4 " " $5 " -O" $6 " (at most " $7 ")"
+      else key = "search -O2/-O3 " $2 " n=" $5 " " $4
+      med = $(last + 1); q1 = $(last + 2); q3 = $(last + 3); verdict = $(last + 6)
+    }
+    $1 != "goal" && $1 != "levels" { next }
+    FNR == NR {
+      fields(); ++published
+      p[key] = med " (" q1 "-" q3 ") " verdict; lo[key] = q1; hi[key] = q3; pv[key] = verdict
+      next
+    }
+    {
+      fields()
+      if (!(key in p)) next
+      ++rerun
+      if (med + 0 < lo[key] + 0 || med + 0 > hi[key] + 0) {
+        ++outside
+        printf "  outside: %s: published %s, rerun %s (%s-%s) %s\n", key, p[key], med, q1, q3, verdict
+      }
+      if ((pv[key] == "met" && verdict == "not-met") || (pv[key] == "not-met" && verdict == "met")) {
+        ++flipped
+        printf "  CONTRADICTED: %s: published %s, rerun %s\n", key, pv[key], verdict
+      }
+    }
+    END {
+      printf "bench-check %s: %d of %d published cells rerun, %d outside their published range,", name, rerun, published, outside
+      printf " %d verdicts contradicted\n", flipped
+      exit (rerun == 0 || flipped > 0)
+    }' "$data" "$rerun"
+  exit
+fi
 # A run that fails before it writes its data must not leave the last run's data to be plotted.
 rm -f "$data" "$summary" "$out/$name"-*.svg
 
