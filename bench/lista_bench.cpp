@@ -94,7 +94,17 @@
 #include "aluno.h"
 #include "capacidade.h"
 #include "lista.h"
-#include "lista_builds.h"
+#if __has_include("lista_builds.h")
+#include "lista_builds.h"  // the grid of builds, written by bench/CMakeLists.txt
+#else
+// Seen without the build's grid (a static analyser over the source tree): no builds in it.
+#define LISTA_BENCH_BUILDS
+#define LISTA_BENCH_REFERENCE "none"
+#define LISTA_BENCH_FLAGS_O2 ""
+#define LISTA_BENCH_NAME_O2 "-O2"
+#define LISTA_BENCH_FLAGS_O3 ""
+#define LISTA_BENCH_NAME_O3 "-O3"
+#endif
 
 // POSIX leaves the declaration to the program; glibc's unistd.h makes it only with _GNU_SOURCE.
 extern char **environ;  // NOLINT(readability-redundant-declaration)
@@ -1157,8 +1167,9 @@ void imprimeRegime(const std::vector<Celula> &celulas, int regime, std::FILE *da
 
   std::printf("\nTime ratios within a pass: median (interquartile range) of the passes\n");
   cabecalho(stdout, "workload", "ratio", 19);
-  std::vector<std::pair<int, int>> pares;
-  for (const auto &par : kPares) pares.emplace_back(par[0], par[1]);
+  std::vector<std::pair<int, int>> pares(std::size(kPares));
+  std::transform(std::begin(kPares), std::end(kPares), pares.begin(),
+                 [](const int(&par)[2]) { return std::make_pair(par[0], par[1]); });
   for (int t = 0; t < kTiposN; ++t) {
     if (g_tipos[static_cast<std::size_t>(t)].lugar >= 0) pares.emplace_back(t, kMultimap);
   }
@@ -1291,7 +1302,8 @@ void imprimeNiveis(const std::vector<Celula> &celulas, std::FILE *dados) {
       kNiveisMin, kNiveisMax);
   for (std::size_t g = 0; g < g_regimes.size(); ++g) {
     for (const char *fonte : kFontes) {
-      const std::vector<int> a = grade(fonte, 2), b = grade(fonte, 3);
+      const std::vector<int> a = grade(fonte, 2);
+      const std::vector<int> b = grade(fonte, 3);
       if (a.empty()) continue;
       std::printf("  %-13s %-6s", g_regimes[g].nome, fonte);
       for (int n : g_tamanhos) {
@@ -1325,7 +1337,8 @@ void imprimeNiveis(const std::vector<Celula> &celulas, std::FILE *dados) {
   for (std::size_t g = 0; g < g_regimes.size(); ++g) {
     for (const Carga &carga : kCargas) {
       for (int nivel : kNiveis) {
-        const std::vector<int> a = grade("new", nivel), b = grade("0.4.0", nivel);
+        const std::vector<int> a = grade("new", nivel);
+        const std::vector<int> b = grade("0.4.0", nivel);
         if (a.empty() || b.empty()) continue;
         std::string linha;
         for (int n : g_tamanhos) {
@@ -1437,8 +1450,8 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
                LISTA_BENCH_NAME_O3, LISTA_BENCH_FLAGS_O3, lugares().c_str());
 
   const std::vector<Meta> metas = metasDe(op.alocador);
-  std::vector<int> colunasMeta;
-  for (int i = 0; i < kColunasMeta; ++i) colunasMeta.push_back(tamanhoMeta(i));
+  std::vector<int> colunasMeta(kColunasMeta);
+  for (int i = 0; i < kColunasMeta; ++i) colunasMeta[static_cast<std::size_t>(i)] = tamanhoMeta(i);
   if (!metas.empty()) {
     std::fprintf(f,
                  "**Goals**, list / std::multimap, each build judged on its worst code "
@@ -1483,7 +1496,8 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
   colunas("keys | source", g_tamanhos);
   for (std::size_t g = 0; g < g_regimes.size(); ++g) {
     for (const char *fonte : kFontes) {
-      const std::vector<int> a = grade(fonte, 2), b = grade(fonte, 3);
+      const std::vector<int> a = grade(fonte, 2);
+      const std::vector<int> b = grade(fonte, 3);
       if (a.empty()) continue;
       std::fprintf(f, "| %s | %s |", g_regimes[g].nome, fonte);
       for (int n : g_tamanhos) {
@@ -1513,7 +1527,8 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
     for (const Carga &carga : kCargas) {
       for (std::size_t g = 0; g < g_regimes.size(); ++g) {
         for (int nivel : kNiveis) {
-          const std::vector<int> a = grade("new", nivel), b = grade("0.4.0", nivel);
+          const std::vector<int> a = grade("new", nivel);
+          const std::vector<int> b = grade("0.4.0", nivel);
           std::fprintf(f, "| %s | %s | -O%d |", carga.nome, g_regimes[g].nome, nivel);
           for (int n : g_tamanhos) {
             const Celula *c = acha(celulas, static_cast<int>(g), carga.nome, n, a[0], b[0]);
@@ -1838,9 +1853,8 @@ int main(int argc, char **argv) {
                  g_capacidade);
     return 1;
   }
-  for (int n : kTamanhos) {
-    if (n < g_capacidade) g_tamanhos.push_back(n);
-  }
+  std::copy_if(std::begin(kTamanhos), std::end(kTamanhos), std::back_inserter(g_tamanhos),
+               [](int n) { return n < g_capacidade; });
   g_tamanhos.push_back(g_capacidade);
   return op.conta.empty() ? rodaTodos(argv[0], op) : conta(op.conta);
 }
