@@ -35,7 +35,7 @@ ifneq ($(filter test,$(MAKECMDGOALS)),)
   $(TEST_PARTS): | deps
 endif
 
-.PHONY: help run test $(TEST_PARTS) format test-platforms fuzz coverage bench mutants \
+.PHONY: help run test $(TEST_PARTS) format test-platforms fuzz coverage bench bench-check mutants \
   abi-baseline dist clean
 
 help:
@@ -48,7 +48,9 @@ help:
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
 	@echo "make bench      the list against its peers, its own builds and its floor: time, plots, heap,"
-	@echo "                instructions (ALLOCATOR=jemalloc|tcmalloc preloads another malloc)"
+	@echo "                instructions (ALLOCATOR=jemalloc|tcmalloc preloads another malloc;"
+	@echo "                BENCH_CPU=13 pins the timings)"
+	@echo "make bench-check  rerun the goals of docs/bench briefly, name the cells outside their range"
 	@echo "make mutants    break the container on purpose and check that the tests fail"
 	@echo "make abi-baseline  regenerate abi/ARCH/liblista.so.N.abi after a deliberate ABI change"
 	@echo "                (ARCH=x86_64 by default, or a Linux platform of make test-platforms)"
@@ -145,6 +147,11 @@ coverage:
 bench:
 	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && $(CMAKE) --workflow --preset bench && \
 	  bench/run.sh build/bench '$(ALLOCATOR)' '$(BENCH_OUT)' $(BENCH_ARGS)
+
+# A short rerun of the published goals: fails only when a verdict turns (bench/run.sh --check).
+bench-check:
+	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && $(CMAKE) --workflow --preset bench && \
+	  bench/run.sh --check build/bench '$(ALLOCATOR)' docs/bench $(BENCH_ARGS)
 
 mutants:
 	@tools/check-deps.sh mutants && tools/mutants.py build/mutants

@@ -13,10 +13,12 @@
 // The containers: the list; std::multimap; a sorted std::vector that reserves the capacity once
 // (the bound for a container that allocates nothing per record); boost::container::flat_multimap
 // and absl::btree_multimap as a user writes them; the floor, what the list's contract forces with
-// no container logic; the empty loop, the harness alone; and three more builds of the list's own
-// source, linked in under other names so that they are compared with the library within one
-// pass: an identical copy (what two equal builds differ by), one at -O2 and one as a shared
-// library (its calls go through the PLT).
+// no container logic; the empty loop, the harness alone; and more builds of the list's source,
+// linked in under other names (bench/CMakeLists.txt, lista_builds.h) so that they are compared
+// with the library within one pass: an identical copy (what two equal builds differ by), one as a
+// shared library (its calls go through the PLT), one with LTO, and the grid of the goals: this
+// source and 0.4.0's, each at -O2 with the distribution's flags and at -O3, each of those in
+// several code placements (every function shifted from a 64-byte boundary by another offset).
 //
 // Key regimes, for every workload and size, the same keys for every container:
 //   repeating      32 key sets, rotated: what a program that looks up the same few keys again and
@@ -43,18 +45,22 @@
 // regime, workload and size, in a fresh random order, and within each every container, again in a
 // fresh random order, each over the same number of repetitions; a ratio is taken within one pass,
 // never between processes. The tables give the median of all passes and their interquartile
-// range; a ratio whose range is wider than kLimiteFaixa of its median is marked, and a goal with
-// such a range gets no verdict. Fill and remove make and release their containers in groups of
-// kGrupo; after each group's untimed release one untimed request of the list block's size lets
-// glibc's malloc consolidate its freed small blocks there, for every container alike, so that the
-// next timed request does not pay for the release before it. The exit status is 1 when a figure
-// is missing, zero or not a number.
+// range, the first quartile rounded down and the third up. A goal of the grid is judged on its
+// worst placement (the largest median): met when its third quartile is at or below the limit, not
+// met when its first quartile is above it, no verdict between. Fill and remove make and release
+// their containers in groups of kGrupo; after each group's untimed release one untimed request of
+// the list block's size lets glibc's malloc consolidate its freed small blocks there, for every
+// container alike, so that the next timed request does not pay for the release before it. The
+// exit status is 1 when a figure is missing, zero or not a number.
 //
 //   lista_bench --list-block=BYTES [--processes=K] [--runs=N] [--only=TEXT] [--fixed-keys]
-//               [--allocator=NAME] [--data=FILE] [--summary=FILE]
-//     K processes of N passes; only figures whose name REGIME/WORKLOAD/CONTAINER/N has TEXT;
-//     NAME (glibc, jemalloc, tcmalloc) picks the goals to check; FILE gets every figure as
-//     printed (--data), or the tables of docs/performance.md in Markdown (--summary).
+//               [--allocator=NAME] [--data=FILE] [--summary=FILE] [--progress]
+//     K processes of N passes; only figures whose name REGIME/WORKLOAD/CONTAINER/N has TEXT
+//     (what else a pass runs moves the figures: with the goals' cells alone, list / multimap of
+//     search with repeating keys came out up to a fifth higher); NAME (glibc, jemalloc,
+//     tcmalloc) picks the goals to check; FILE gets every figure as printed (--data), or the
+//     tables of docs/performance.md in Markdown (--summary); --progress writes after each pass,
+//     to standard error, the pass and the time left.
 //   lista_bench --list-block=BYTES --count=WORKLOAD/CONTAINER/N [--fixed-keys]
 //     runs one workload once over the 32 repeating key sets, for callgrind: collection is on only
 //     around the measured operations (run valgrind with --collect-atstart=no). Prints the number
@@ -88,6 +94,17 @@
 #include "aluno.h"
 #include "capacidade.h"
 #include "lista.h"
+#if __has_include("lista_builds.h")
+#include "lista_builds.h"  // the grid of builds, written by bench/CMakeLists.txt
+#else
+// Seen without the build's grid (a static analyser over the source tree): no builds in it.
+#define LISTA_BENCH_BUILDS
+#define LISTA_BENCH_REFERENCE "none"
+#define LISTA_BENCH_FLAGS_O2 ""
+#define LISTA_BENCH_NAME_O2 "-O2"
+#define LISTA_BENCH_FLAGS_O3 ""
+#define LISTA_BENCH_NAME_O3 "-O3"
+#endif
 
 // POSIX leaves the declaration to the program; glibc's unistd.h makes it only with _GNU_SOURCE.
 extern char **environ;  // NOLINT(readability-redundant-declaration)
@@ -99,14 +116,16 @@ extern char **environ;  // NOLINT(readability-redundant-declaration)
   int p##buscaLista(const Lista *li, int chave, void *dados);  \
   int p##insereLista(Lista *li, int chave, const void *dados); \
   int p##removeLista(Lista *li, int chave);
+#define LISTA_BENCH_BUILD(p, fonte, nivel, opcoes, lugar) LISTA_BENCH_DECLARA(p)
 extern "C" {
 LISTA_BENCH_DECLARA(copia_)
-LISTA_BENCH_DECLARA(o2_)
 LISTA_BENCH_DECLARA(partilhada_)
 #if LISTA_BENCH_LTO
 LISTA_BENCH_DECLARA(lto_)
 #endif
+LISTA_BENCH_BUILDS
 }
+#undef LISTA_BENCH_BUILD
 
 namespace {
 
@@ -118,13 +137,12 @@ constexpr int kRegistrosImprevisiveis = 1 << 17;
 constexpr int kRecipientes = 32;  // filled containers the search workload searches
 constexpr int kGrupo = 8;         // containers made at once by fill and remove
 constexpr double kAlvoNs = 1e6;   // about how long one measurement of one container takes
-// A ratio whose interquartile range is wider than this share of its median is too noisy to
-// conclude from.
-constexpr double kLimiteFaixa = 0.15;
 
 std::size_t g_tamanhoBloco = 0;  // the list block's size, from --list-block
 int g_capacidade = 0;            // the list's capacity, measured by capacidadeDaLista
-std::vector<int> g_tamanhos;     // the sizes measured: powers of two below the capacity, and it
+std::vector<int> g_tamanhos;     // the sizes measured: kTamanhos below the capacity, and it
+// The sizes: powers of two, and 17, the first size past a window of 16 keys.
+constexpr int kTamanhos[] = {4, 8, 16, 17, 32, 64};
 
 aluno alunoDe(int chave) {
   aluno a{};
@@ -272,7 +290,7 @@ struct Biblioteca {
   static int insere(Lista *li, int k, const void *d) { return insereLista(li, k, d); }
   static int remove(Lista *li, int k) { return removeLista(li, k); }
 };
-#define LISTA_BENCH_BUILD(Nome, p)                                                          \
+#define LISTA_BENCH_PREFIXO(Nome, p)                                                        \
   struct Nome {                                                                             \
     static Lista *cria(int t) { return p##criaLista(t); }                                   \
     static void libera(Lista *li) { p##liberaLista(li); }                                   \
@@ -280,11 +298,13 @@ struct Biblioteca {
     static int insere(Lista *li, int k, const void *d) { return p##insereLista(li, k, d); } \
     static int remove(Lista *li, int k) { return p##removeLista(li, k); }                   \
   };
-LISTA_BENCH_BUILD(Copia, copia_)
-LISTA_BENCH_BUILD(O2, o2_)
-LISTA_BENCH_BUILD(Partilhada, partilhada_)
+LISTA_BENCH_PREFIXO(Copia, copia_)
+LISTA_BENCH_PREFIXO(Partilhada, partilhada_)
+#define LISTA_BENCH_BUILD(p, fonte, nivel, opcoes, lugar) LISTA_BENCH_PREFIXO(p##Build, p)
+LISTA_BENCH_BUILDS
+#undef LISTA_BENCH_BUILD
 #if LISTA_BENCH_LTO
-LISTA_BENCH_BUILD(Lto, lto_)
+LISTA_BENCH_PREFIXO(Lto, lto_)
 #else
 using Lto = Biblioteca;  // no LTO build: its rows are left out (kTemLto)
 #endif
@@ -638,53 +658,86 @@ long rodada(const Plano &p, int repeticoes, Relogio &relogio) {
 
 using Funcao = long (*)(const Plano &, int, Relogio &);
 
-// The containers: the short name (in --only, --count and the data files), the name printed.
-constexpr int kTiposN = 11;
-const char *const kTipos[kTiposN][2] = {{"list", "list"},
-                                        {"multimap", "std::multimap"},
-                                        {"vector", "sorted vector"},
-                                        {"flat", "boost flat_multimap"},
-                                        {"btree", "absl btree_multimap"},
-                                        {"floor", "floor"},
-                                        {"empty", "empty loop"},
-                                        {"copy", "list, identical copy"},
-                                        {"O2", "list, -O2"},
-                                        {"shared", "list, shared"},
-                                        {"LTO", "list, LTO"}};
+// The workloads, in the order of Tipo::funcoes.
+struct Carga {
+  const char *nome;
+  const char *descricao;
+};
+const Carga kCargas[] = {
+    {"mixed", "create, fill, search every key, remove every key, release"},
+    {"steady", "at n records: remove one key, insert another"},
+    {"search", "search at n records"},
+    {"fill", "create and fill, from 0 to n records"},
+    {"remove", "remove every record, from n down to 0 (n/2 on average)"},
+    {"round", "fill, search and empty one container made once (n/2 on average)"}};
+constexpr int kCargasN = static_cast<int>(std::size(kCargas));
+
+// A container: the short name (in --only, --count and the data files), the name printed, its
+// workloads; for a build of the grid, its source ("new" or "0.4.0"), level (2 or 3), flags and
+// placement (the offset of its functions from a 64-byte boundary; -1 outside the grid).
+struct Tipo {
+  std::string curto;
+  std::string nome;
+  Funcao funcoes[kCargasN];
+  std::string fonte;
+  int nivel = 0;
+  int lugar = -1;
+};
+template <class C>
+Tipo tipo(std::string curto, std::string nome) {
+  Tipo t{std::move(curto),
+         std::move(nome),
+         {misto<C>, estavel<C>, busca<C>, insercao<C>, remocao<C>, rodada<C>},
+         "",
+         0,
+         -1};
+  return t;
+}
 constexpr int kLista = 0, kMultimap = 1, kVetor = 2, kFlat = 3, kBtree = 4, kPiso = 5, kVazio = 6,
-              kCopia = 7, kO2 = 8, kPartilhada = 9, kLto = 10;
+              kCopia = 7, kPartilhada = 8, kLto = 9;
 #if LISTA_BENCH_LTO
 constexpr bool kTemLto = true;
 #else
 constexpr bool kTemLto = false;
 #endif
 
-struct Carga {
-  const char *nome;
-  const char *descricao;
-  Funcao funcoes[kTiposN];  // in the order of kTipos
-};
+// Every container, in the order of the indices above, then the grid.
+std::vector<Tipo> fazTipos() {
+  std::vector<Tipo> t = {tipo<ComLista<Biblioteca>>("list", "list"),
+                         tipo<ComMultimap>("multimap", "std::multimap"),
+                         tipo<ComVetor>("vector", "sorted vector"),
+                         tipo<ComFlat>("flat", "boost flat_multimap"),
+                         tipo<ComBtree>("btree", "absl btree_multimap"),
+                         tipo<Piso>("floor", "floor"),
+                         tipo<Vazio>("empty", "empty loop"),
+                         tipo<ComLista<Copia>>("copy", "list, identical copy"),
+                         tipo<ComLista<Partilhada>>("shared", "list, shared"),
+                         tipo<ComLista<Lto>>("LTO", "list, LTO")};
+#define LISTA_BENCH_BUILD(p, de, nv, opc, em)                                                 \
+  t.push_back(tipo<ComLista<p##Build>>(std::string(de) + "-O" #nv "@" #em,                    \
+                                       std::string(de) + ", " + (opc) + ", placement " #em)); \
+  t.back().fonte = de;                                                                        \
+  t.back().nivel = nv;                                                                        \
+  t.back().lugar = em;
+  LISTA_BENCH_BUILDS
+#undef LISTA_BENCH_BUILD
+  return t;
+}
+// NOLINTNEXTLINE(cert-err58-cpp): made before main; running out of memory there ends the run.
+const std::vector<Tipo> g_tipos = fazTipos();
+const int kTiposN = static_cast<int>(g_tipos.size());
 
-// The macro's argument f is a template's name; it cannot stand in parentheses.
-// NOLINTBEGIN(bugprone-macro-parentheses)
-#define LISTA_BENCH_CARGA(nome, descricao, f)                                                      \
-  {                                                                                                \
-    nome, descricao, {                                                                             \
-      f<ComLista<Biblioteca>>, f<ComMultimap>, f<ComVetor>, f<ComFlat>, f<ComBtree>, f<Piso>,      \
-          f<Vazio>, f<ComLista<Copia>>, f<ComLista<O2>>, f<ComLista<Partilhada>>, f<ComLista<Lto>> \
-    }                                                                                              \
+// The builds of the grid of one source at one level, one a placement.
+std::vector<int> grade(const std::string &fonte, int nivel) {
+  std::vector<int> b;
+  for (int t = 0; t < kTiposN; ++t) {
+    if (g_tipos[static_cast<std::size_t>(t)].fonte == fonte &&
+        g_tipos[static_cast<std::size_t>(t)].nivel == nivel) {
+      b.push_back(t);
+    }
   }
-// NOLINTEND(bugprone-macro-parentheses)
-
-const Carga kCargas[] = {
-    LISTA_BENCH_CARGA("mixed", "create, fill, search every key, remove every key, release", misto),
-    LISTA_BENCH_CARGA("steady", "at n records: remove one key, insert another", estavel),
-    LISTA_BENCH_CARGA("search", "search at n records", busca),
-    LISTA_BENCH_CARGA("fill", "create and fill, from 0 to n records", insercao),
-    LISTA_BENCH_CARGA("remove", "remove every record, from n down to 0 (n/2 on average)", remocao),
-    LISTA_BENCH_CARGA("round", "fill, search and empty one container made once (n/2 on average)",
-                      rodada)};
-constexpr int kCargasN = static_cast<int>(std::size(kCargas));
+  return b;
+}
 
 // The key regimes: the name, the least number of key sets (a power of two), and the least number
 // of records of a cycle over them (0: none), which the sets are doubled to reach.
@@ -740,16 +793,16 @@ double quantil(const std::vector<double> &v, double p) {
   return v[abaixo] + (v[acima] - v[abaixo]) * (posicao - static_cast<double>(abaixo));
 }
 
+// The median and quartiles as printed: the median to the nearest hundredth, the first quartile
+// rounded down and the third up, so that a printed range holds the measured one and a verdict
+// read from the printed figures is the verdict given.
 Resumo resume(std::vector<double> v) {
   if (v.empty() || std::any_of(v.begin(), v.end(), [](double x) { return !std::isfinite(x); })) {
     return {NAN, NAN, NAN};
   }
   std::sort(v.begin(), v.end());
-  return {quantil(v, 0.5), quantil(v, 0.25), quantil(v, 0.75)};
-}
-
-bool largaDemais(const Resumo &r) {
-  return !(r.q3 - r.q1 <= kLimiteFaixa * r.mediana);
+  return {std::round(quantil(v, 0.5) * 100) / 100, std::floor(quantil(v, 0.25) * 100 + 1e-9) / 100,
+          std::ceil(quantil(v, 0.75) * 100 - 1e-9) / 100};
 }
 
 int g_figurasRuins = 0;
@@ -776,14 +829,15 @@ std::string tres(const Resumo &r) {
   return figura(r.mediana) + " " + figura(r.q1) + " " + figura(r.q3);
 }
 
-// One measured cell: a regime's workload at one size, the containers of it that --only kept.
+// One measured cell: a regime's workload at one size, the containers of it that were kept.
 struct Celula {
   int regime = 0;  // index in g_regimes
   int carga = 0;
   int n = 0;
   int repeticoes = 0;
   std::vector<int> tipos;
-  std::vector<double> porOperacao[kTiposN];  // ns per operation, one per pass
+  std::vector<std::vector<double>> porOperacao =
+      std::vector<std::vector<double>>(g_tipos.size());  // ns per operation, one per pass
 };
 
 bool tem(const Celula &c, int tipo) {
@@ -792,9 +846,9 @@ bool tem(const Celula &c, int tipo) {
 
 std::vector<double> razoes(const Celula &c, int a, int b) {
   std::vector<double> q;
-  for (std::size_t i = 0; i < c.porOperacao[a].size(); ++i) {
-    q.push_back(c.porOperacao[a][i] / c.porOperacao[b][i]);
-  }
+  const auto &x = c.porOperacao[static_cast<std::size_t>(a)];
+  const auto &y = c.porOperacao[static_cast<std::size_t>(b)];
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) q.push_back(x[i] / y[i]);
   return q;
 }
 
@@ -809,36 +863,49 @@ const Celula *acha(const std::vector<Celula> &cs, int regime, const char *carga,
   return nullptr;
 }
 
-// A goal: list / multimap on a workload in a regime is at most limite[i] at kTamanhosMeta[i].
+// A goal: list / multimap on a workload in a regime is at most limite[i] at tamanhoMeta(i); 0
+// where the workload has no goal at that size.
+constexpr int kColunasMeta = 5;
 struct Meta {
   const char *carga;
   const char *regime;
-  double limite[3];
+  double limite[kColunasMeta];
 };
-const Meta kMetasGlibc[] = {
-    {"mixed", "repeating", {0.85, 0.90, 0.75}},  {"mixed", "unpredictable", {0.85, 0.65, 0.70}},
-    {"search", "repeating", {1.10, 0.80, 0.45}}, {"search", "unpredictable", {0.75, 0.55, 0.45}},
-    {"steady", "repeating", {0.60, 0.40, 0.55}}, {"steady", "unpredictable", {0.60, 0.40, 0.55}}};
-const Meta kMetasOutros[] = {{"mixed", "repeating", {0.80, 0.70, 0.65}},
-                             {"mixed", "unpredictable", {0.80, 0.65, 0.65}}};
-// The sizes of the goals: 4, 16 and the capacity.
+const Meta kMetasGlibc[] = {{"search", "unpredictable", {0.45, 0.30, 0.25, 0.30, 0.35}},
+                            {"search", "repeating", {1.45, 1.15, 0.90, 0.85, 0.35}},
+                            {"mixed", "repeating", {1.00, 0, 0.80, 0, 0.70}},
+                            {"mixed", "unpredictable", {0.85, 0, 0.65, 0, 0.70}},
+                            {"steady", "repeating", {0.70, 0, 0.65, 0, 0.62}},
+                            {"steady", "unpredictable", {0.75, 0, 0.60, 0, 0.62}}};
+const Meta kMetasJemalloc[] = {{"mixed", "repeating", {0.80, 0, 0.60, 0, 0.60}},
+                               {"mixed", "unpredictable", {0.75, 0, 0.55, 0, 0.60}}};
+const Meta kMetasTcmalloc[] = {{"mixed", "repeating", {0.90, 0, 0.65, 0, 0.60}},
+                               {"mixed", "unpredictable", {0.80, 0, 0.60, 0, 0.60}}};
+// Search at -O2 over search at -O3 of the same source, within this band at every size.
+constexpr double kNiveisMin = 0.90, kNiveisMax = 1.10;
+// The sizes of the goals' columns: 4, 8, 16, 32 and the capacity.
 int tamanhoMeta(int i) {
-  return i == 0 ? 4 : i == 1 ? 16 : g_capacidade;
+  return i < 4 ? 4 << i : g_capacidade;
 }
 
-// The container pairs whose ratios are printed: a / b.
-const int kPares[][2] = {{kLista, kMultimap}, {kLista, kVetor},   {kLista, kFlat},
-                         {kLista, kBtree},    {kPiso, kMultimap}, {kLista, kPiso},
-                         {kCopia, kLista},    {kO2, kLista},      {kPartilhada, kLista},
-                         {kLto, kLista}};
+// The container pairs whose ratios are printed: a / b, then each build of the grid / multimap.
+const int kPares[][2] = {{kLista, kMultimap}, {kLista, kVetor},      {kLista, kFlat},
+                         {kLista, kBtree},    {kPiso, kMultimap},    {kVetor, kMultimap},
+                         {kFlat, kMultimap},  {kBtree, kMultimap},   {kLista, kPiso},
+                         {kCopia, kLista},    {kPartilhada, kLista}, {kLto, kLista}};
 // The containers a user would pick instead of the list.
 const int kRivais[] = {kMultimap, kVetor, kFlat, kBtree};
+// The sources and levels of the grid, in the order of the tables.
+const char *const kFontes[] = {"new", "0.4.0"};
+const int kNiveis[] = {2, 3};
 
 struct Opcoes {
   int processos = 5;
   int passes = 9;
   bool filho = false;  // measure only, and print every figure for the process that ran this one
-  unsigned semente = 0;
+  bool progresso = false;
+  unsigned semente = 0;  // in a child: which process it is, from 0
+  double antes = 0;      // in a child: seconds the processes before it took
   std::string so;
   std::string alocador = "glibc";
   std::string dados;
@@ -853,50 +920,111 @@ int indiceRegime(const char *nome) {
   return -1;
 }
 
-// The verdict of one goal: a range wider than kLimiteFaixa of its median gives none.
+// The verdict of a ratio against an upper limit: met when the third quartile is at or below it,
+// not met when the first quartile is above it, none between; and against a band, met when the
+// whole range is inside, not met when it is wholly outside.
 const char *veredito(const Resumo &r, double limite) {
-  if (largaDemais(r)) return "no verdict";
-  return r.mediana <= limite ? "met" : "not met";
+  if (r.q3 <= limite + 1e-9) return "met";
+  if (r.q1 > limite + 1e-9) return "not met";
+  return "no verdict";
+}
+const char *vereditoFaixa(const Resumo &r, double minimo, double maximo) {
+  if (r.q1 >= minimo - 1e-9 && r.q3 <= maximo + 1e-9) return "met";
+  if (r.q3 < minimo - 1e-9 || r.q1 > maximo + 1e-9) return "not met";
+  return "no verdict";
+}
+// The verdict as one word, for the data file.
+std::string palavra(const char *v) {
+  std::string s = v;
+  std::replace(s.begin(), s.end(), ' ', '-');
+  return s;
 }
 
-// What the contract alone costs against a goal: the floor / multimap median of the cell, and
-// whether it is above the goal's limit, when no list within the contract could meet it. Empty
-// when the cell has no floor.
-std::string piso(const Celula &c, double limite) {
-  if (!tem(c, kPiso)) return "";
-  const Resumo r = resume(razoes(c, kPiso, kMultimap));
-  std::string texto = "floor " + figura(r.mediana);
-  if (r.mediana > limite) texto += ", above the limit: out of reach within the contract";
-  return texto;
+// One source at one level on one cell, over its placements: the ratio of each placement's build
+// to `contra` (a container), or to the same placement of another grid `b`; the worst placement's
+// ratios (the largest median), every placement's pooled, and the range of their medians.
+struct Juizo {
+  bool ok = false;
+  Resumo pior{NAN, NAN, NAN};
+  Resumo todas{NAN, NAN, NAN};
+  double menor = NAN, maior = NAN;
+};
+Juizo julga(const Celula &c, const std::vector<int> &a, int contra,
+            const std::vector<int> &b = {}) {
+  Juizo j;
+  std::vector<double> todas;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const int outro = b.empty() ? contra : i < b.size() ? b[i] : -1;
+    if (outro < 0 || !tem(c, a[i]) || !tem(c, outro)) continue;
+    const std::vector<double> q = razoes(c, a[i], outro);
+    todas.insert(todas.end(), q.begin(), q.end());
+    const Resumo r = resume(q);
+    if (!j.ok || r.mediana > j.pior.mediana) j.pior = r;
+    j.menor = j.ok ? std::min(j.menor, r.mediana) : r.mediana;
+    j.maior = j.ok ? std::max(j.maior, r.mediana) : r.mediana;
+    j.ok = true;
+  }
+  j.todas = resume(todas);
+  return j;
+}
+std::string faixa(const Juizo &j) {
+  return figura(j.menor) + "-" + figura(j.maior);
+}
+
+// What the floor and the best peer (std::multimap itself when no other is faster) reach on a
+// cell, over std::multimap: "floor 0.45, best peer sorted vector 0.80"; and the same as three
+// words for the data file. Empty when the cell has no floor or no peer.
+std::string alcance(const Celula &c, bool palavras = false) {
+  if (!tem(c, kPiso) || !tem(c, kVetor)) return "";
+  int melhor = kMultimap;
+  Resumo rm{1, 1, 1};
+  for (int p : {kVetor, kFlat, kBtree}) {
+    if (!tem(c, p)) continue;
+    const Resumo r = resume(razoes(c, p, kMultimap));
+    if (r.mediana < rm.mediana) {
+      melhor = p;
+      rm = r;
+    }
+  }
+  const std::string piso = figura(resume(razoes(c, kPiso, kMultimap)).mediana);
+  const Tipo &t = g_tipos[static_cast<std::size_t>(melhor)];
+  if (palavras) return piso + " " + t.curto + " " + figura(rm.mediana);
+  return "floor " + piso + ", best peer " + t.nome + " " + figura(rm.mediana);
 }
 
 // The goals of the allocator; empty for one without goals.
 std::vector<Meta> metasDe(const std::string &alocador) {
   if (alocador == "glibc") return {std::begin(kMetasGlibc), std::end(kMetasGlibc)};
-  if (alocador == "jemalloc" || alocador == "tcmalloc") {
-    return {std::begin(kMetasOutros), std::end(kMetasOutros)};
-  }
+  if (alocador == "jemalloc") return {std::begin(kMetasJemalloc), std::end(kMetasJemalloc)};
+  if (alocador == "tcmalloc") return {std::begin(kMetasTcmalloc), std::end(kMetasTcmalloc)};
   return {};
 }
 
-// Measures every cell in op.passes passes, after one discarded pass.
+double agora() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Measures every cell in op.passes passes, after one discarded pass; with --progress, says after
+// each pass how far the whole run is and about how long the rest takes.
 void mede(std::vector<Celula> &celulas, const Opcoes &op) {
+  const double inicio = agora();
   const double custo = custoDaLeitura();
 
   // The repetitions of a cell: a multiple of the repeating sets (and of kGrupo), enough for the
   // multimap (or the first container kept) to take about kAlvoNs.
   for (Celula &c : celulas) {
     const Plano &p = planoPara(c.n, g_regimes[static_cast<std::size_t>(c.regime)]);
-    const int tipo = tem(c, kMultimap) ? kMultimap : c.tipos[0];
+    const auto &f = g_tipos[static_cast<std::size_t>(tem(c, kMultimap) ? kMultimap : c.tipos[0])];
     Relogio r(false, custo);
-    kCargas[c.carga].funcoes[tipo](p, kConjuntosRepetidos, r);  // warms the caches
+    f.funcoes[c.carga](p, kConjuntosRepetidos, r);  // warms the caches
     Relogio medido(false, custo);
-    kCargas[c.carga].funcoes[tipo](p, kConjuntosRepetidos, medido);
+    f.funcoes[c.carga](p, kConjuntosRepetidos, medido);
     const double voltas = std::ceil(kAlvoNs / std::max(medido.ns(), 1.0));
     c.repeticoes = kConjuntosRepetidos * static_cast<int>(std::clamp(voltas, 1.0, 1000.0));
   }
 
   std::mt19937 rng(20261223u + op.semente);  // NOLINT(cert-msc32-c,cert-msc51-cpp): same orders
+  const int porProcesso = op.passes + 1;
   for (int passe = -1; passe < op.passes; ++passe) {
     std::vector<std::size_t> ordem(celulas.size());
     std::iota(ordem.begin(), ordem.end(), std::size_t{0});
@@ -908,24 +1036,47 @@ void mede(std::vector<Celula> &celulas, const Opcoes &op) {
       std::shuffle(tipos.begin(), tipos.end(), rng);
       for (int t : tipos) {
         Relogio r(false, custo);
-        const long operacoes = kCargas[c.carga].funcoes[t](p, c.repeticoes, r);
-        if (passe >= 0) c.porOperacao[t].push_back(r.ns() / static_cast<double>(operacoes));
+        const long operacoes =
+            g_tipos[static_cast<std::size_t>(t)].funcoes[c.carga](p, c.repeticoes, r);
+        if (passe >= 0) {
+          c.porOperacao[static_cast<std::size_t>(t)].push_back(r.ns() /
+                                                               static_cast<double>(operacoes));
+        }
       }
+    }
+    if (op.progresso) {
+      const int feitos = static_cast<int>(op.semente) * porProcesso + passe + 2;
+      const int total = op.processos * porProcesso;
+      const double gasto = op.antes + agora() - inicio;
+      std::fprintf(stderr,
+                   "bench %s: %s keys, %zu containers (%zu builds of the list), pass %d of %d "
+                   "(process %u of %d), about %.0f s left\n",
+                   op.alocador.c_str(), g_regimes.size() > 1 ? "both" : g_regimes[0].nome,
+                   celulas.empty() ? std::size_t{0} : celulas[0].tipos.size(),
+                   celulas.empty() ? std::size_t{0}
+                                   : static_cast<std::size_t>(std::count_if(
+                                         celulas[0].tipos.begin(), celulas[0].tipos.end(),
+                                         [](int t) { return t == kLista || t >= kCopia; })),
+                   feitos, total, op.semente + 1, op.processos, gasto / feitos * (total - feitos));
     }
   }
 }
 
 // Runs this program with --child in a process of its own and adds the figures it prints to
 // celulas; false when it fails.
-bool emProcessoProprio(const char *argv0, const Opcoes &op, unsigned semente,
+bool emProcessoProprio(const char *argv0, const Opcoes &op, unsigned semente, double antes,
                        std::vector<Celula> &celulas) {
   std::vector<std::string> args = {argv0,
                                    "--child",
                                    "--seed=" + std::to_string(semente),
                                    "--runs=" + std::to_string(op.passes),
+                                   "--processes=" + std::to_string(op.processos),
+                                   "--elapsed=" + std::to_string(antes),
                                    "--list-block=" + std::to_string(g_tamanhoBloco),
+                                   "--allocator=" + op.alocador,
                                    "--only=" + op.so};
   if (g_regimes[0].conjuntos == 1) args.emplace_back("--fixed-keys");
+  if (op.progresso) args.emplace_back("--progress");
   std::vector<char *> argv(args.size() + 1, nullptr);
   std::transform(args.begin(), args.end(), argv.begin(), [](std::string &a) { return a.data(); });
   int tubo[2];
@@ -962,7 +1113,7 @@ bool emProcessoProprio(const char *argv0, const Opcoes &op, unsigned semente,
     const double v = std::strtod(p, &fim);
     if (fim == p || i >= celulas.size() || t < 0 || t >= kTiposN) return false;
     p = fim;
-    celulas[i].porOperacao[t].push_back(v);
+    celulas[i].porOperacao[static_cast<std::size_t>(t)].push_back(v);
     ++lidas;
   }
   const std::size_t esperadas = std::accumulate(
@@ -974,7 +1125,7 @@ bool emProcessoProprio(const char *argv0, const Opcoes &op, unsigned semente,
 
 // The header of a table with one column a size.
 void cabecalho(std::FILE *f, const char *primeira, const char *segunda, int largura) {
-  std::fprintf(f, "%-8s %-22s", primeira, segunda);
+  std::fprintf(f, "%-8s %-40s", primeira, segunda);
   for (int n : g_tamanhos) std::fprintf(f, " %-*s", largura, ("n=" + std::to_string(n)).c_str());
   std::fprintf(f, "\n");
 }
@@ -996,93 +1147,220 @@ void imprimeRegime(const std::vector<Celula> &celulas, int regime, std::FILE *da
           std::snprintf(texto, sizeof texto, " %-19s", "");
         } else {
           algum = true;
-          const Resumo r = resume(c->porOperacao[t]);
+          const Resumo r = resume(c->porOperacao[static_cast<std::size_t>(t)]);
           std::snprintf(texto, sizeof texto, " %-19s", celula(r).c_str());
           if (dados != nullptr) {
-            std::fprintf(dados, "time %s %s %s %d %s\n", g.nome, carga.nome, kTipos[t][0], n,
-                         tres(r).c_str());
+            std::fprintf(dados, "time %s %s %s %d %s\n", g.nome, carga.nome,
+                         g_tipos[static_cast<std::size_t>(t)].curto.c_str(), n, tres(r).c_str());
           }
         }
         linha += texto;
       }
       const bool copia = t == kPiso && std::strcmp(carga.nome, "search") == 0;
       if (algum) {
-        std::printf("%-8s %-22s%s\n", carga.nome, copia ? "floor: copy" : kTipos[t][1],
+        std::printf("%-8s %-40s%s\n", carga.nome,
+                    copia ? "floor: copy" : g_tipos[static_cast<std::size_t>(t)].nome.c_str(),
                     linha.c_str());
       }
     }
   }
 
-  std::printf(
-      "\nTime ratios within a pass: median (interquartile range) of the passes; '!' marks a\n"
-      "range wider than %.0f%% of its median\n",
-      kLimiteFaixa * 100);
-  cabecalho(stdout, "workload", "ratio", 20);
+  std::printf("\nTime ratios within a pass: median (interquartile range) of the passes\n");
+  cabecalho(stdout, "workload", "ratio", 19);
+  std::vector<std::pair<int, int>> pares(std::size(kPares));
+  std::transform(std::begin(kPares), std::end(kPares), pares.begin(),
+                 [](const int(&par)[2]) { return std::make_pair(par[0], par[1]); });
+  for (int t = 0; t < kTiposN; ++t) {
+    if (g_tipos[static_cast<std::size_t>(t)].lugar >= 0) pares.emplace_back(t, kMultimap);
+  }
   for (const Carga &carga : kCargas) {
-    for (const auto &par : kPares) {
+    for (const auto &par : pares) {
       std::string linha;
       bool algum = false;
-      const std::string nome = std::string(kTipos[par[0]][0]) + "/" + kTipos[par[1]][0];
+      const std::string nome = g_tipos[static_cast<std::size_t>(par.first)].curto + "/" +
+                               g_tipos[static_cast<std::size_t>(par.second)].curto;
       for (int n : g_tamanhos) {
-        const Celula *c = acha(celulas, regime, carga.nome, n, par[0], par[1]);
+        const Celula *c = acha(celulas, regime, carga.nome, n, par.first, par.second);
         char texto[64];
         if (c == nullptr) {
-          std::snprintf(texto, sizeof texto, " %-20s", "");
+          std::snprintf(texto, sizeof texto, " %-19s", "");
         } else {
           algum = true;
-          const Resumo r = resume(razoes(*c, par[0], par[1]));
-          const bool larga = largaDemais(r);
-          std::snprintf(texto, sizeof texto, " %-20s", (celula(r) + (larga ? " !" : "")).c_str());
+          const Resumo r = resume(razoes(*c, par.first, par.second));
+          std::snprintf(texto, sizeof texto, " %-19s", celula(r).c_str());
           if (dados != nullptr) {
-            std::fprintf(dados, "ratio %s %s %s %d %s%s\n", g.nome, carga.nome, nome.c_str(), n,
-                         tres(r).c_str(), larga ? " !" : "");
+            std::fprintf(dados, "ratio %s %s %s %d %s\n", g.nome, carga.nome, nome.c_str(), n,
+                         tres(r).c_str());
           }
         }
         linha += texto;
       }
-      if (algum) std::printf("%-8s %-22s%s\n", carga.nome, nome.c_str(), linha.c_str());
+      if (algum) std::printf("%-8s %-40s%s\n", carga.nome, nome.c_str(), linha.c_str());
     }
   }
 }
 
-// The goals of the allocator, printed, and their lines of the data file; false when one gets no
-// verdict.
-bool imprimeMetas(const std::vector<Celula> &celulas, const std::string &alocador,
-                  std::FILE *dados) {
+// The name of a grid's source and level as the tables give it.
+std::string nomeGrade(const char *fonte, int nivel) {
+  return std::string(fonte) + ", " + (nivel == 2 ? LISTA_BENCH_NAME_O2 : LISTA_BENCH_NAME_O3);
+}
+
+// One goal cell as the tables give it, e.g. "met: 0.30 (0.29-0.31) ≤ 0.45; placements
+// 0.29-0.30", and for the new source what the floor and the best peer reach where the goal is
+// not met.
+std::string textoMeta(const Celula &c, const Juizo &j, double limite, bool novo) {
+  char lim[32];
+  std::snprintf(lim, sizeof lim, "%.2f", limite);
+  const char *v = veredito(j.pior, limite);
+  std::string t = std::string(v) + ": " + celula(j.pior) + " ≤ " + lim + "; placements " + faixa(j);
+  const std::string a = alcance(c);
+  if (novo && std::strcmp(v, "met") != 0 && !a.empty()) t += "; " + a;
+  return t;
+}
+
+// Every goal of the allocator for every source and level of the grid, judged on its worst
+// placement: printed and in the data file; returns how many each source and level met, a line
+// each.
+struct Contagem {
+  int met = 0, naoMet = 0, semVeredito = 0;
+};
+std::vector<std::string> imprimeMetas(const std::vector<Celula> &celulas,
+                                      const std::string &alocador, std::FILE *dados) {
+  std::vector<std::string> contas;
   const std::vector<Meta> metas = metasDe(alocador);
   if (metas.empty()) {
     std::printf("\nGoals: none set for this allocator\n");
-    return true;
+    return contas;
   }
   std::printf(
-      "\nGoals, list / std::multimap under %s, median (interquartile range) within passes:\n",
+      "\nGoals, list / std::multimap under %s, each build on its worst placement: median\n"
+      "(interquartile range) within passes; placements: the range of the placements' medians\n",
       alocador.c_str());
-  bool todas = true;
-  for (const Meta &m : metas) {
-    const int regime = indiceRegime(m.regime);
-    if (regime < 0) continue;
-    for (int i = 0; i < 3; ++i) {
-      const int n = tamanhoMeta(i);
-      const Celula *c = acha(celulas, regime, m.carga, n, kLista, kMultimap);
-      if (c == nullptr) continue;
-      const Resumo r = resume(razoes(*c, kLista, kMultimap));
-      const char *v = veredito(r, m.limite[i]);
-      if (largaDemais(r)) todas = false;
-      std::printf("  %-6s %-13s n=%-3d at most %.2f: %-18s %-10s %s\n", m.carga, m.regime, n,
-                  m.limite[i], celula(r).c_str(), v, piso(*c, m.limite[i]).c_str());
+  for (const char *fonte : kFontes) {
+    for (int nivel : kNiveis) {
+      const std::vector<int> b = grade(fonte, nivel);
+      if (b.empty()) continue;
+      Contagem k;
+      for (const Meta &m : metas) {
+        const int regime = indiceRegime(m.regime);
+        for (int i = 0; i < kColunasMeta && regime >= 0; ++i) {
+          const int n = tamanhoMeta(i);
+          const Celula *c = acha(celulas, regime, m.carga, n, b[0], kMultimap);
+          if (m.limite[i] <= 0 || c == nullptr) continue;
+          const Juizo j = julga(*c, b, kMultimap);
+          const char *v = veredito(j.pior, m.limite[i]);
+          if (std::strcmp(v, "met") == 0) {
+            ++k.met;
+          } else if (std::strcmp(v, "not met") == 0) {
+            ++k.naoMet;
+          } else {
+            ++k.semVeredito;
+          }
+          std::printf("  %-20s %-6s %-13s n=%-3d %s\n", nomeGrade(fonte, nivel).c_str(), m.carga,
+                      m.regime, n, textoMeta(*c, j, m.limite[i], true).c_str());
+          if (dados != nullptr) {
+            std::fprintf(dados, "goal %s %s %d %s %d %.2f %s %s %s %s %s\n", m.regime, m.carga, n,
+                         fonte, nivel, m.limite[i], tres(j.pior).c_str(), figura(j.menor).c_str(),
+                         figura(j.maior).c_str(), palavra(v).c_str(), alcance(*c, true).c_str());
+          }
+        }
+      }
+      const int total = k.met + k.naoMet + k.semVeredito;
+      contas.push_back(nomeGrade(fonte, nivel) + ": " + std::to_string(k.met) + " of " +
+                       std::to_string(total) + " goals met, " + std::to_string(k.naoMet) +
+                       " not met, " + std::to_string(k.semVeredito) + " without a verdict");
+      std::printf("  %s\n", contas.back().c_str());
       if (dados != nullptr) {
-        std::fprintf(dados, "goal %s %s %d %.2f %s %s\n", m.regime, m.carga, n, m.limite[i],
-                     tres(r).c_str(), v);
+        std::fprintf(dados, "goals %s %d %d %d %d %d\n", fonte, nivel, k.met, total, k.naoMet,
+                     k.semVeredito);
       }
     }
   }
-  if (!todas) {
-    std::printf(
-        "No conclusion from a goal without a verdict: its range is wider than %.0f%% of its\n"
-        "median; run again on a quieter machine, or with more --runs\n",
-        kLimiteFaixa * 100);
+  return contas;
+}
+
+// The largest distance from 1 of the identical copy / library median over every cell: what two
+// identical builds differ by in this run.
+double espalhoIdentico(const std::vector<Celula> &celulas) {
+  double s = 0;
+  for (const Celula &c : celulas) {
+    if (tem(c, kCopia) && tem(c, kLista)) {
+      s = std::max(s, std::fabs(resume(razoes(c, kCopia, kLista)).mediana - 1));
+    }
   }
-  return todas;
+  return s;
+}
+
+// Search at -O2 over -O3 of each source, placement by placement, pooled; and each new cell over
+// 0.4.0's at each level, marked "slower" when its first quartile is above 1 + the identical
+// builds' spread. Printed and in the data file.
+void imprimeNiveis(const std::vector<Celula> &celulas, std::FILE *dados) {
+  std::printf(
+      "\nSearch, -O2 over -O3 of the same source, placement by placement: median (interquartile\n"
+      "range) within passes, within %.2f-%.2f; placements: the range of the placements' "
+      "medians\n",
+      kNiveisMin, kNiveisMax);
+  for (std::size_t g = 0; g < g_regimes.size(); ++g) {
+    for (const char *fonte : kFontes) {
+      const std::vector<int> a = grade(fonte, 2);
+      const std::vector<int> b = grade(fonte, 3);
+      if (a.empty()) continue;
+      std::printf("  %-13s %-6s", g_regimes[g].nome, fonte);
+      for (int n : g_tamanhos) {
+        const Celula *c = acha(celulas, static_cast<int>(g), "search", n, a[0], b[0]);
+        if (c == nullptr) continue;
+        const Juizo j = julga(*c, a, -1, b);
+        const char *v = vereditoFaixa(j.todas, kNiveisMin, kNiveisMax);
+        std::printf("  n=%d %s: %s in %.2f-%.2f; placements %s", n, v, celula(j.todas).c_str(),
+                    kNiveisMin, kNiveisMax, faixa(j).c_str());
+        if (dados != nullptr) {
+          std::fprintf(dados, "levels %s search %s %d %s %s %s %s\n", g_regimes[g].nome, fonte, n,
+                       tres(j.todas).c_str(), figura(j.menor).c_str(), figura(j.maior).c_str(),
+                       palavra(v).c_str());
+        }
+      }
+      std::printf("\n");
+    }
+  }
+  if (std::none_of(celulas.begin(), celulas.end(),
+                   [](const Celula &c) { return tem(c, kCopia); })) {
+    return;  // --only left out the identical copy that measures the spread
+  }
+  const double s = espalhoIdentico(celulas);
+  std::printf(
+      "\nTwo identical builds (identical copy / library) differ by up to %.2f in this run;\n"
+      "new / 0.4.0 at each level, placement by placement, 'slower' when the first quartile is\n"
+      "above %.2f:\n",
+      s, 1 + s);
+  if (dados != nullptr) std::fprintf(dados, "identical %.2f %.2f\n", s, 1 + s);
+  int mais = 0;
+  for (std::size_t g = 0; g < g_regimes.size(); ++g) {
+    for (const Carga &carga : kCargas) {
+      for (int nivel : kNiveis) {
+        const std::vector<int> a = grade("new", nivel);
+        const std::vector<int> b = grade("0.4.0", nivel);
+        if (a.empty() || b.empty()) continue;
+        std::string linha;
+        for (int n : g_tamanhos) {
+          const Celula *c = acha(celulas, static_cast<int>(g), carga.nome, n, a[0], b[0]);
+          if (c == nullptr) continue;
+          const Juizo j = julga(*c, a, -1, b);
+          const bool lento = j.todas.q1 > 1 + s + 1e-9;
+          mais += lento ? 1 : 0;
+          linha += "  n=" + std::to_string(n) + " " + celula(j.todas) + (lento ? " slower" : "");
+          if (dados != nullptr) {
+            std::fprintf(dados, "versus %s %s %d %d %s %s\n", g_regimes[g].nome, carga.nome, nivel,
+                         n, tres(j.todas).c_str(), lento ? "slower" : "within");
+          }
+        }
+        if (!linha.empty()) {
+          std::printf("  %-13s %-6s -O%d%s\n", g_regimes[g].nome, carga.nome, nivel, linha.c_str());
+        }
+      }
+    }
+  }
+  std::printf("  cells slower than 0.4.0 beyond that spread: %d\n", mais);
+  if (dados != nullptr) std::fprintf(dados, "slower %d\n", mais);
 }
 
 // The fastest of the list and its peers on a workload at a size in a regime, from the ratios
@@ -1124,70 +1402,166 @@ void imprimeEscolha(const std::vector<Celula> &celulas) {
         bool empate = false;
         const int t = maisRapido(celulas, static_cast<int>(g), carga, n, &r, &empate);
         if (t < 0) continue;
-        std::printf("  n=%d %s %s%s", n, kTipos[t][0], figura(r.mediana).c_str(),
-                    empate ? "=" : "");
+        std::printf("  n=%d %s %s%s", n, g_tipos[static_cast<std::size_t>(t)].curto.c_str(),
+                    figura(r.mediana).c_str(), empate ? "=" : "");
       }
       std::printf("\n");
     }
   }
 }
 
-// The Markdown tables of docs/performance.md: every figure in them is one the data file holds.
-void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoes &op,
-                   int amostras) {
-  const auto colunas = [f](const char *primeiras) {
+// The placements of the grid: "0, 16 and 40".
+std::string lugares() {
+  std::vector<int> l;
+  for (const Tipo &t : g_tipos) {
+    if (t.fonte == "new" && t.nivel == 3) l.push_back(t.lugar);
+  }
+  std::string s;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    s += (i == 0 ? "" : i + 1 == l.size() ? " and " : ", ") + std::to_string(l[i]);
+  }
+  return s;
+}
+
+// The Markdown tables of docs/performance.md: every figure in them is one the run printed.
+void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoes &op, int amostras,
+                   const std::vector<std::string> &contas) {
+  const auto colunas = [f](const char *primeiras, const std::vector<int> &tamanhos) {
     std::fprintf(f, "| %s |", primeiras);
-    for (int n : g_tamanhos) std::fprintf(f, " n = %d |", n);
+    for (int n : tamanhos) std::fprintf(f, " n = %d |", n);
     std::fprintf(f, "\n|");
     for (const char *p = primeiras; *p != '\0'; ++p) {
       if (*p == '|') std::fprintf(f, "---|");
     }
     std::fprintf(f, "---|");
-    for (std::size_t i = 0; i < g_tamanhos.size(); ++i) std::fprintf(f, "---|");
+    for (std::size_t i = 0; i < tamanhos.size(); ++i) std::fprintf(f, "---|");
     std::fprintf(f, "\n");
   };
-  std::fprintf(f, "Under %s; %d passes; median (interquartile range) within passes.\n\n",
-               op.alocador.c_str(), amostras);
+  std::fprintf(
+      f,
+      "Under %s; %d passes (%d measuring processes of %d); median (interquartile range) within "
+      "passes, the first quartile rounded down and the third up.\n\n",
+      op.alocador.c_str(), amostras, op.processos, op.passes);
+  std::fprintf(f,
+               "The grid of builds: this source and 0.4.0's (commit %s, from git), each at %s "
+               "(`%s`) and at %s (`%s`), each of those in the placements %s bytes past a "
+               "64-byte boundary.\n\n",
+               LISTA_BENCH_REFERENCE, LISTA_BENCH_NAME_O2, LISTA_BENCH_FLAGS_O2,
+               LISTA_BENCH_NAME_O3, LISTA_BENCH_FLAGS_O3, lugares().c_str());
 
   const std::vector<Meta> metas = metasDe(op.alocador);
+  std::vector<int> colunasMeta(kColunasMeta);
+  for (int i = 0; i < kColunasMeta; ++i) colunasMeta[static_cast<std::size_t>(i)] = tamanhoMeta(i);
   if (!metas.empty()) {
     std::fprintf(f,
-                 "**Goals**, list / std::multimap (no verdict: range wider than %.0f%% of "
-                 "its median), each with its cell's floor / std::multimap: the share of the "
-                 "multimap's time that the contract's heap traffic alone takes\n\n",
-                 kLimiteFaixa * 100);
-    std::fprintf(f, "| workload | keys | n = 4 | n = 16 | n = %d |\n|---|---|---|---|---|\n",
-                 g_capacidade);
+                 "**Goals**, list / std::multimap, each build judged on its worst code "
+                 "placement (the largest median): met when that placement's third quartile is "
+                 "at or below the limit, not met when its first quartile is above it, no "
+                 "verdict between; \"placements\" is the range of the placements' medians. "
+                 "Where a goal is not met or has no verdict, the cell adds what the floor and "
+                 "the best peer reach there (floor / std::multimap, peer / std::multimap).\n\n");
+    colunas("workload | keys | build", colunasMeta);
     for (const Meta &m : metas) {
       const int regime = indiceRegime(m.regime);
-      if (regime < 0) continue;
-      std::fprintf(f, "| %s | %s |", m.carga, m.regime);
-      for (int i = 0; i < 3; ++i) {
-        const Celula *c = acha(celulas, regime, m.carga, tamanhoMeta(i), kLista, kMultimap);
+      for (const char *fonte : kFontes) {
+        for (int nivel : kNiveis) {
+          const std::vector<int> b = grade(fonte, nivel);
+          if (b.empty() || regime < 0) continue;
+          std::fprintf(f, "| %s | %s | %s |", m.carga, m.regime, nomeGrade(fonte, nivel).c_str());
+          for (int i = 0; i < kColunasMeta; ++i) {
+            const Celula *c = acha(celulas, regime, m.carga, tamanhoMeta(i), b[0], kMultimap);
+            if (c == nullptr || m.limite[i] <= 0) {
+              std::fprintf(f, " |");
+              continue;
+            }
+            std::fprintf(
+                f, " %s |",
+                textoMeta(*c, julga(*c, b, kMultimap), m.limite[i], std::strcmp(fonte, "new") == 0)
+                    .c_str());
+          }
+          std::fprintf(f, "\n");
+        }
+      }
+    }
+    std::fprintf(f, "\n");
+    for (const std::string &c : contas) std::fprintf(f, "- %s\n", c.c_str());
+    std::fprintf(f, "\n");
+  }
+
+  std::fprintf(f,
+               "**Search at -O2 over -O3** of the same source, placement by placement, pooled: "
+               "met when the whole range is within %.2f-%.2f, not met when it is wholly "
+               "outside\n\n",
+               kNiveisMin, kNiveisMax);
+  colunas("keys | source", g_tamanhos);
+  for (std::size_t g = 0; g < g_regimes.size(); ++g) {
+    for (const char *fonte : kFontes) {
+      const std::vector<int> a = grade(fonte, 2);
+      const std::vector<int> b = grade(fonte, 3);
+      if (a.empty()) continue;
+      std::fprintf(f, "| %s | %s |", g_regimes[g].nome, fonte);
+      for (int n : g_tamanhos) {
+        const Celula *c = acha(celulas, static_cast<int>(g), "search", n, a[0], b[0]);
         if (c == nullptr) {
           std::fprintf(f, " |");
           continue;
         }
-        const Resumo r = resume(razoes(*c, kLista, kMultimap));
-        std::fprintf(f, " %s, at most %.2f: %s; %s |", celula(r).c_str(), m.limite[i],
-                     veredito(r, m.limite[i]), piso(*c, m.limite[i]).c_str());
+        const Juizo j = julga(*c, a, -1, b);
+        std::fprintf(f, " %s: %s in %.2f-%.2f; placements %s |",
+                     vereditoFaixa(j.todas, kNiveisMin, kNiveisMax), celula(j.todas).c_str(),
+                     kNiveisMin, kNiveisMax, faixa(j).c_str());
       }
       std::fprintf(f, "\n");
+    }
+  }
+  std::fprintf(f, "\n");
+
+  const double s = espalhoIdentico(celulas);
+  if (!grade("0.4.0", 3).empty()) {
+    std::fprintf(f,
+                 "**New over 0.4.0**, placement by placement, pooled. Two identical builds (the "
+                 "identical copy over the library) differ by up to %.2f in this run; a cell is "
+                 "**slower** than 0.4.0 beyond that when its first quartile is above %.2f\n\n",
+                 s, 1 + s);
+    colunas("workload | keys | level", g_tamanhos);
+    for (const Carga &carga : kCargas) {
+      for (std::size_t g = 0; g < g_regimes.size(); ++g) {
+        for (int nivel : kNiveis) {
+          const std::vector<int> a = grade("new", nivel);
+          const std::vector<int> b = grade("0.4.0", nivel);
+          std::fprintf(f, "| %s | %s | -O%d |", carga.nome, g_regimes[g].nome, nivel);
+          for (int n : g_tamanhos) {
+            const Celula *c = acha(celulas, static_cast<int>(g), carga.nome, n, a[0], b[0]);
+            if (c == nullptr) {
+              std::fprintf(f, " |");
+              continue;
+            }
+            const Juizo j = julga(*c, a, -1, b);
+            std::fprintf(f, " %s%s |", celula(j.todas).c_str(),
+                         j.todas.q1 > 1 + s + 1e-9 ? " **slower**" : "");
+          }
+          std::fprintf(f, "\n");
+        }
+      }
     }
     std::fprintf(f, "\n");
   }
 
   std::fprintf(f,
-               "**Time per operation, ns**: std::multimap's own, and the empty loop's (the "
-               "harness alone)\n\n");
-  colunas("workload | keys | container");
+               "**Time per operation, ns**: std::multimap's own, the library's, and the empty "
+               "loop's (the harness alone)\n\n");
+  colunas("workload | keys | container", g_tamanhos);
   for (const char *carga : {"mixed", "steady", "search", "fill"}) {
     for (std::size_t g = 0; g < g_regimes.size(); ++g) {
       for (int t : {kMultimap, kLista, kVazio}) {
-        std::fprintf(f, "| %s | %s | %s |", carga, g_regimes[g].nome, kTipos[t][1]);
+        std::fprintf(f, "| %s | %s | %s |", carga, g_regimes[g].nome,
+                     g_tipos[static_cast<std::size_t>(t)].nome.c_str());
         for (int n : g_tamanhos) {
           const Celula *c = acha(celulas, static_cast<int>(g), carga, n, t);
-          std::fprintf(f, " %s |", c == nullptr ? "" : celula(resume(c->porOperacao[t])).c_str());
+          std::fprintf(f, " %s |",
+                       c == nullptr
+                           ? ""
+                           : celula(resume(c->porOperacao[static_cast<std::size_t>(t)])).c_str());
         }
         std::fprintf(f, "\n");
       }
@@ -1196,11 +1570,12 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
   std::fprintf(f, "\n");
 
   for (std::size_t g = 0; g < g_regimes.size(); ++g) {
-    std::fprintf(f, "**list / peer, %s keys**\n\n", g_regimes[g].nome);
-    colunas("workload | list / peer");
+    std::fprintf(f, "**library / peer, %s keys**\n\n", g_regimes[g].nome);
+    colunas("workload | list / peer", g_tamanhos);
     for (const Carga &carga : kCargas) {
       for (int p : kRivais) {
-        std::fprintf(f, "| %s | list / %s |", carga.nome, kTipos[p][1]);
+        std::fprintf(f, "| %s | list / %s |", carga.nome,
+                     g_tipos[static_cast<std::size_t>(p)].nome.c_str());
         for (int n : g_tamanhos) {
           const Celula *c = acha(celulas, static_cast<int>(g), carga.nome, n, kLista, p);
           std::fprintf(f, " %s |",
@@ -1213,10 +1588,10 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
   }
 
   std::fprintf(f,
-               "**What to pick**: the fastest of the list and its peers, and list / the "
+               "**What to pick**: the fastest of the library and its peers, and list / the "
                "fastest peer (when the list is the fastest: list / the closest peer); "
                "\"tie\" when that ratio's range holds 1\n\n");
-  colunas("workload | keys");
+  colunas("workload | keys", g_tamanhos);
   for (const char *carga : kCargasEscolha) {
     for (std::size_t g = 0; g < g_regimes.size(); ++g) {
       std::fprintf(f, "| %s | %s |", carga, g_regimes[g].nome);
@@ -1227,7 +1602,8 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
         if (t < 0) {
           std::fprintf(f, " |");
         } else {
-          std::fprintf(f, " %s%s (%s) |", empate ? "tie: " : "", kTipos[t][1],
+          std::fprintf(f, " %s%s (%s) |", empate ? "tie: " : "",
+                       g_tipos[static_cast<std::size_t>(t)].nome.c_str(),
                        figura(r.mediana).c_str());
         }
       }
@@ -1237,14 +1613,15 @@ void escreveResumo(std::FILE *f, const std::vector<Celula> &celulas, const Opcoe
   std::fprintf(f, "\n");
 
   std::fprintf(f,
-               "**Builds of the list compared within one pass**: each build's time over the "
+               "**Builds of the library compared within one pass**: each build's time over the "
                "library's (the release build, static)\n\n");
-  colunas("workload | keys | build / library");
+  colunas("workload | keys | build / library", g_tamanhos);
   for (const char *carga : {"mixed", "steady", "search"}) {
     for (std::size_t g = 0; g < g_regimes.size(); ++g) {
-      for (int t : {kCopia, kO2, kPartilhada, kLto}) {
+      for (int t : {kCopia, kPartilhada, kLto}) {
         if (t == kLto && !kTemLto) continue;
-        std::fprintf(f, "| %s | %s | %s |", carga, g_regimes[g].nome, kTipos[t][1]);
+        std::fprintf(f, "| %s | %s | %s |", carga, g_regimes[g].nome,
+                     g_tipos[static_cast<std::size_t>(t)].nome.c_str());
         for (int n : g_tamanhos) {
           const Celula *c = acha(celulas, static_cast<int>(g), carga, n, t, kLista);
           std::fprintf(f, " %s |",
@@ -1268,7 +1645,8 @@ int rodaTodos(const char *argv0, const Opcoes &op) {
         for (int t = 0; t < kTiposN; ++t) {
           if (t == kLto && !kTemLto) continue;
           const std::string nome = std::string(g_regimes[g].nome) + "/" + kCargas[carga].nome +
-                                   "/" + kTipos[t][0] + "/" + std::to_string(n);
+                                   "/" + g_tipos[static_cast<std::size_t>(t)].curto + "/" +
+                                   std::to_string(n);
           if (nome.find(op.so) != std::string::npos) c.tipos.push_back(t);
         }
         if (!c.tipos.empty()) celulas.push_back(c);
@@ -1283,13 +1661,16 @@ int rodaTodos(const char *argv0, const Opcoes &op) {
     mede(celulas, op);
     for (std::size_t i = 0; i < celulas.size(); ++i) {
       for (int t : celulas[i].tipos) {
-        for (double v : celulas[i].porOperacao[t]) std::printf("%zu %d %.17g\n", i, t, v);
+        for (double v : celulas[i].porOperacao[static_cast<std::size_t>(t)]) {
+          std::printf("%zu %d %.17g\n", i, t, v);
+        }
       }
     }
     return 0;
   }
+  const double inicio = agora();
   for (int k = 0; k < op.processos; ++k) {
-    if (!emProcessoProprio(argv0, op, static_cast<unsigned>(k), celulas)) {
+    if (!emProcessoProprio(argv0, op, static_cast<unsigned>(k), agora() - inicio, celulas)) {
       std::fprintf(stderr, "lista_bench: the measuring process %d failed\n", k + 1);
       return 1;
     }
@@ -1313,6 +1694,11 @@ int rodaTodos(const char *argv0, const Opcoes &op) {
       "random order\nWorkloads (time per operation on a record):\n",
       op.processos, op.passes, amostras);
   for (const Carga &c : kCargas) std::printf("  %-7s %s\n", c.nome, c.descricao);
+  std::printf(
+      "Builds of the grid: new and 0.4.0 (commit %s), at %s: %s\nand at %s: %s;\n"
+      "placements %s bytes past a 64-byte boundary\n",
+      LISTA_BENCH_REFERENCE, LISTA_BENCH_NAME_O2, LISTA_BENCH_FLAGS_O2, LISTA_BENCH_NAME_O3,
+      LISTA_BENCH_FLAGS_O3, lugares().c_str());
 
   std::FILE *dados = op.dados.empty() ? nullptr : std::fopen(op.dados.c_str(), "w");
   if (!op.dados.empty() && dados == nullptr) {
@@ -1320,16 +1706,27 @@ int rodaTodos(const char *argv0, const Opcoes &op) {
     return 1;
   }
   if (dados != nullptr) {
-    std::fprintf(dados,
-                 "# passes %d\n# capacity %d\n# time REGIME WORKLOAD CONTAINER N MEDIAN Q1 Q3 "
-                 "(ns/op)\n# ratio REGIME WORKLOAD A/B N MEDIAN Q1 Q3 [!: range too wide]\n"
-                 "# goal REGIME WORKLOAD N LIMIT MEDIAN Q1 Q3 VERDICT (list/multimap)\n",
-                 amostras, g_capacidade);
+    std::fprintf(
+        dados,
+        "# passes %d\n# processes %d runs %d\n# capacity %d\n"
+        "# time REGIME WORKLOAD CONTAINER N MEDIAN Q1 Q3 (ns/op)\n"
+        "# ratio REGIME WORKLOAD A/B N MEDIAN Q1 Q3\n"
+        "# goal REGIME WORKLOAD N SOURCE LEVEL LIMIT MEDIAN Q1 Q3 (worst placement) "
+        "LEAST GREATEST (placements' medians) VERDICT (list/multimap) [FLOOR PEER PEER/multimap]\n"
+        "# goals SOURCE LEVEL MET GOALS NOT-MET NO-VERDICT\n"
+        "# levels REGIME search SOURCE N MEDIAN Q1 Q3 LEAST GREATEST VERDICT (-O2/-O3)\n"
+        "# identical SPREAD ONE-PLUS-SPREAD (identical copy / library)\n"
+        "# versus REGIME WORKLOAD LEVEL N MEDIAN Q1 Q3 slower|within (new/0.4.0)\n",
+        amostras, op.processos, op.passes, g_capacidade);
   }
   for (std::size_t g = 0; g < g_regimes.size(); ++g) {
     imprimeRegime(celulas, static_cast<int>(g), dados);
   }
-  if (g_regimes.size() > 1) imprimeMetas(celulas, op.alocador, dados);
+  std::vector<std::string> contas;
+  if (g_regimes.size() > 1) {
+    contas = imprimeMetas(celulas, op.alocador, dados);
+    imprimeNiveis(celulas, dados);
+  }
   imprimeEscolha(celulas);
   if (dados != nullptr) std::fclose(dados);
   if (!op.resumo.empty()) {
@@ -1338,7 +1735,7 @@ int rodaTodos(const char *argv0, const Opcoes &op) {
       std::fprintf(stderr, "lista_bench: cannot write %s\n", op.resumo.c_str());
       return 1;
     }
-    escreveResumo(f, celulas, op, amostras);
+    escreveResumo(f, celulas, op, amostras, contas);
     std::fclose(f);
   }
   if (g_figurasRuins > 0) {
@@ -1353,18 +1750,20 @@ int rodaTodos(const char *argv0, const Opcoes &op) {
 // collection on around the measured operations only, after one untimed rotation that settles the
 // heap and binds the library calls.
 int conta(const std::string &nome) {
-  for (const Carga &carga : kCargas) {
+  for (int w = 0; w < kCargasN; ++w) {
     for (int t = 0; t < kTiposN; ++t) {
       for (int n : g_tamanhos) {
-        if (nome != std::string(carga.nome) + "/" + kTipos[t][0] + "/" + std::to_string(n)) {
+        const Funcao funcao = g_tipos[static_cast<std::size_t>(t)].funcoes[w];
+        if (nome != std::string(kCargas[w].nome) + "/" +
+                        g_tipos[static_cast<std::size_t>(t)].curto + "/" + std::to_string(n)) {
           continue;
         }
         const Plano &p = planoPara(n, g_regimes[0]);
         Relogio aquece(false);
-        carga.funcoes[t](p, kConjuntosRepetidos, aquece);
+        funcao(p, kConjuntosRepetidos, aquece);
         Relogio contador(true);
         CALLGRIND_START_INSTRUMENTATION;
-        const long operacoes = carga.funcoes[t](p, kConjuntosRepetidos, contador);
+        const long operacoes = funcao(p, kConjuntosRepetidos, contador);
         CALLGRIND_STOP_INSTRUMENTATION;
         std::printf("%ld\n", operacoes);
         return 0;
@@ -1425,15 +1824,19 @@ int main(int argc, char **argv) {
     } else if (auto e = depois("--seed=")) {
       if (!inteiro(*e, 0, 1000000, valor)) return 2;
       op.semente = static_cast<unsigned>(valor);
+    } else if (auto d2 = depois("--elapsed=")) {
+      op.antes = std::strtod(d2->c_str(), nullptr);
     } else if (arg == "--child") {
       op.filho = true;
+    } else if (arg == "--progress") {
+      op.progresso = true;
     } else if (arg == "--fixed-keys") {
       g_regimes = {kFixo};
     } else {
       std::fprintf(stderr,
                    "usage: lista_bench --list-block=BYTES [--processes=K] [--runs=N] "
                    "[--only=TEXT] [--fixed-keys]\n"
-                   "         [--allocator=NAME] [--data=FILE] [--summary=FILE]\n"
+                   "         [--allocator=NAME] [--data=FILE] [--summary=FILE] [--progress]\n"
                    "       lista_bench --list-block=BYTES --count=WORKLOAD/CONTAINER/N\n");
       return 2;
     }
@@ -1450,7 +1853,8 @@ int main(int argc, char **argv) {
                  g_capacidade);
     return 1;
   }
-  for (int n = 4; n < g_capacidade; n *= 2) g_tamanhos.push_back(n);
+  std::copy_if(std::begin(kTamanhos), std::end(kTamanhos), std::back_inserter(g_tamanhos),
+               [](int n) { return n < g_capacidade; });
   g_tamanhos.push_back(g_capacidade);
   return op.conta.empty() ? rodaTodos(argv[0], op) : conta(op.conta);
 }
