@@ -8,7 +8,7 @@
 # alone, only when its output carries wine's own failure signature; a program that failed on
 # its own (silently, as abort() does under wine; after GoogleTest's heading; a crash; its
 # timeout) is never run again, nor is any test on qemu. The platforms are listed from the
-# presets. And wine-run.sh stops
+# presets, and check-deps asks only for the tools of the platforms named. And wine-run.sh stops
 # a program past its timeout, one that ignores SIGTERM too, and says so.
 #   check_test_platforms.sh SOURCE_DIR
 # shellcheck source-path=SCRIPTDIR
@@ -183,6 +183,14 @@ CASES
 platforms skip:A.b two
 grep -q "^  two skipped A.b: no widget here$" "$work/out" ||
   fail "a skipped test's reason has no line of its own: $(cat "$work/out")"
+
+# check-deps asks for the tools of the platforms named alone (of every one without PLATFORMS).
+deps() { (cd "$tree" && LISTA_NO_INSTALL=1 PLATFORMS=$1 tools/check-deps.sh platforms 2>&1); }
+out=$(deps two)
+case $out in *lista-tool-of-one*) fail "check-deps PLATFORMS=two asks for one's tool: $out" ;; esac
+case $out in *lista-tool-of-two*) ;; *) fail "check-deps PLATFORMS=two lacks two's tool: $out" ;; esac
+case $(deps "") in *lista-tool-of-one*lista-tool-of-two*) ;;
+  *) fail "check-deps without PLATFORMS does not ask for every platform's tools" ;; esac
 
 # wine-run.sh, with a stand-in wine on the PATH: a program that ends keeps its arguments, output
 # and status; one still running after LISTA_WINE_TIMEOUT seconds is stopped, with a line saying

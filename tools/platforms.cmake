@@ -4,7 +4,8 @@
 # tools it needs, "COMMAND PACKAGE" each, as tools/check-deps.sh names tools. Nothing else lists
 # the platforms: the scripts, make help and docs/platforms.md ask this file.
 #   cmake -P tools/platforms.cmake [names]       NAME a line
-#   cmake -P tools/platforms.cmake tools         "COMMAND PACKAGE" a line, each tool once
+#   cmake -P tools/platforms.cmake tools [NAME...]  "COMMAND PACKAGE" a line, each tool once, of
+#                                                   the platforms NAME (default: every one)
 #   cmake -P tools/platforms.cmake toolchain NAME   the toolchain file of platform NAME
 #   cmake -P tools/platforms.cmake table         the table of platforms that docs/platforms.md shows
 #   cmake -P tools/platforms.cmake check-doc FILE   fails unless FILE holds that table as it is now
@@ -157,7 +158,20 @@ if(mode STREQUAL "names")
   print("${text}")
 elseif(mode STREQUAL "tools")
   set(all "")
-  foreach(name IN LISTS platform_names)
+  set(asked "")
+  set(i 4)
+  while(i LESS CMAKE_ARGC)
+    if(NOT CMAKE_ARGV${i} IN_LIST platform_names)
+      list(JOIN platform_names " " known)
+      message(FATAL_ERROR "platforms: unknown platform '${CMAKE_ARGV${i}}' (known: ${known})")
+    endif()
+    list(APPEND asked ${CMAKE_ARGV${i}})
+    math(EXPR i "${i} + 1")
+  endwhile()
+  if(NOT asked)
+    set(asked ${platform_names})
+  endif()
+  foreach(name IN LISTS asked)
     preset_tools(${preset_of_${name}} all FALSE)
   endforeach()
   list(REMOVE_DUPLICATES all)
