@@ -16,8 +16,8 @@
 src=$1
 tree=$work/tree
 mkdir -p "$tree/tools" "$tree/cmake/toolchains" "$work/winebin"
-cp "$src/tools/test-platforms.sh" "$src/tools/platforms.cmake" "$src/tools/check-deps.sh" \
-  "$src/tools/packages.txt" "$tree/tools/"
+cp "$src/tools/test-platforms.sh" "$src/tools/ctest-results.awk" "$src/tools/platforms.cmake" \
+  "$src/tools/check-deps.sh" "$src/tools/packages.txt" "$tree/tools/"
 cp "$src/cmake/toolchains/wine-run.sh" "$tree/cmake/toolchains/"
 : >"$tree/cmake/toolchains/qemu.cmake"
 echo "# runs the programs through wine-run.sh" >"$tree/cmake/toolchains/wine.cmake"

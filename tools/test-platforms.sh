@@ -39,52 +39,8 @@ for name in "${platforms[@]}"; do
   esac
 done
 
-# results JUNIT: one line per test of ctest's JUnit file JUNIT, "KIND<TAB>NAME<TAB>DETAIL": KIND
-# pass; skip, DETAIL the reason (the test's "skipped: " line, else ctest's); or fail, DETAIL
-# "wine" when the output carries wine's own failure signature and no failure the test reported
-# itself, else ctest's status. This is the
-# check of one ctest run; a checker shared with make test's parts can take its place.
-results() {
-  awk '
-    function unescape(s) {
-      gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s)
-      gsub(/&apos;/, "\047", s); gsub(/&amp;/, "\\&", s)
-      return s
-    }
-    function attribute(line, key) {
-      if (!match(line, " " key "=\"[^\"]*\"")) return ""
-      return unescape(substr(line, RSTART + length(key) + 3, RLENGTH - length(key) - 4))
-    }
-    function flush() {
-      if (name == "") return
-      if (status == "run" && !failed) print "pass\t" name "\t"
-      else if (status == "notrun" && ctest_skip ~ /^SKIP_(RETURN_CODE=|REGULAR_EXPRESSION)/)
-        print "skip\t" name "\t" (reason != "" ? reason : ctest_skip)
-      else print "fail\t" name "\t" (wine && !own ? "wine" : status " " ctest_skip)
-      name = ""
-    }
-    /^\t<testcase / {
-      flush()
-      name = attribute($0, "name"); status = attribute($0, "status")
-      failed = 0; ctest_skip = ""; reason = ""; wine = 0; own = 0
-    }
-    /^\t\t<failure/ { failed = 1 }
-    /^\t\t<skipped/ { ctest_skip = attribute($0, "message") }
-    /<system-out>/ { output = 1; sub(/.*<system-out>/, "") }
-    output {
-      end = sub(/<\/system-out>.*/, "")
-      line = unescape($0)
-      if (reason == "" && line ~ /^skipped: /) reason = substr(line, 10)
-      # wine itself failed: its program lost the wineserver ("wine client error:"), or the
-      # loader could not start the program; unless the test reported a failure of its own
-      # (a GoogleTest failure, or "FAIL:" from a check script).
-      if (line ~ /^wine client error:/ || line ~ /^wine: (could not|cannot|failed to) /)
-        wine = 1
-      if (line ~ /: Failure$|^\[  FAILED  \] |^FAIL: /) own = 1
-      if (end) output = 0
-    }
-    END { flush() }' "$1"
-}
+# results JUNIT: the tests of ctest's JUnit file JUNIT, one line each (tools/ctest-results.awk).
+results() { awk -f tools/ctest-results.awk "$1"; }
 
 # A test's name as a line shows it: without the parameter's value that GoogleTest's discovery
 # appends ("  # GetParam() = ..."), which the name already says.
@@ -144,7 +100,14 @@ run_platform() {
       >"$verdict"
     return 1
   fi
-  table=$(results "$dir/junit.xml")
+  # A table that lacks a test of the file (unreadable, cut short) is no verdict.
+  if ! table=$(results "$dir/junit.xml") || [ -z "$table" ] ||
+    [ "$(grep -c . <<<"$table")" != "$(sed -n 's/^\ttests="\([0-9]*\)"$/\1/p' "$dir/junit.xml")" ]
+  then
+    echo "$name: FAILED: ctest exited with status $status; its results cannot be read" \
+      "($dir/junit.xml)" >"$verdict"
+    return 1
+  fi
   failed=$(awk -F'\t' '$1 == "fail"' <<<"$table")
 
   # Under wine, each test that failed on wine's own account is run once more, alone; ctest run
