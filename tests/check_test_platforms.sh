@@ -49,8 +49,8 @@ case ${FAULT%%:*} in
     { echo "wine: could not load kernel32.dll, status c0000135" >&2; exit 1; } ;;
   wine_lost) echo "wine client error:0: recvmsg: Connection reset by peer" >&2; exit 1 ;;
   # wine's loader failing after the program failed on its own: still the program's failure.
-  assert_then_wine) echo "t.cpp:7: Failure"; echo "wine client error:0: write: Bad file descriptor" >&2
-    exit 1 ;;
+  assert_then_wine) echo "t.cpp:7: Failure"
+    echo "wine client error:0: write: Bad file descriptor" >&2; exit 1 ;;
   skip) echo "skipped: no widget here"; exit 77 ;;
   kill) kill -KILL "$PPID"; sleep 5 ;;
 esac
@@ -188,7 +188,7 @@ grep -q "^  two skipped A.b: no widget here$" "$work/out" ||
 deps() { (cd "$tree" && LISTA_NO_INSTALL=1 PLATFORMS=$1 tools/check-deps.sh platforms 2>&1); }
 out=$(deps two)
 case $out in *lista-tool-of-one*) fail "check-deps PLATFORMS=two asks for one's tool: $out" ;; esac
-case $out in *lista-tool-of-two*) ;; *) fail "check-deps PLATFORMS=two lacks two's tool: $out" ;; esac
+case $out in *lista-tool-of-two*) ;; *) fail "check-deps PLATFORMS=two lacks its tool: $out" ;; esac
 case $(deps "") in *lista-tool-of-one*lista-tool-of-two*) ;;
   *) fail "check-deps without PLATFORMS does not ask for every platform's tools" ;; esac
 
