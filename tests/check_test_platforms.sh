@@ -184,6 +184,14 @@ platforms skip:A.b two
 grep -q "^  two skipped A.b: no widget here$" "$work/out" ||
   fail "a skipped test's reason has no line of its own: $(cat "$work/out")"
 
+# A test preset that leaves tests out says so in the platform's verdict.
+sed -i 's|"configurePreset": "platform-two",|&\n      "filter": {"exclude": {"name": "^A"}},|' \
+  "$tree/CMakePresets.json"
+platforms "" two || fail "a platform whose filter leaves out tests failed: $(cat "$work/out")"
+grep -q "^  two left out 2 of 3 tests by its test preset's filter$" "$work/out" ||
+  fail "the tests a filter leaves out have no line: $(cat "$work/out")"
+platform_presets one two >"$tree/CMakePresets.json"
+
 # check-deps asks for the tools of the platforms named alone (of every one without PLATFORMS).
 deps() { (cd "$tree" && LISTA_NO_INSTALL=1 PLATFORMS=$1 tools/check-deps.sh platforms 2>&1); }
 out=$(deps two)

@@ -162,6 +162,12 @@ run_platform() {
     { tests[$2] = (tests[$2] == "" ? "" : tests[$2] ", ") $1 }
     END { for (i = 1; i <= n; i++) print "  " name " skipped " tests[order[i]] ": " order[i] }' \
     >>"$verdict"
+  # The tests that the test preset's filter leaves out (docs/platforms.md says which and why).
+  local registered
+  registered=$(ctest --test-dir "$dir" -N | sed -n 's/^Total Tests: //p')
+  [ "${registered:-0}" -le "$(grep -c . <<<"$table")" ] ||
+    echo "  $name left out $((registered - $(grep -c . <<<"$table"))) of $registered tests by" \
+      "its test preset's filter" >>"$verdict"
 }
 
 # Every wineserver this run started ends with it, however it ends.
