@@ -1,17 +1,34 @@
 // lista.cpp - the keyed list behind lista.h.
 //
-// A list is one heap block: a count, the record size and an array of MAX_ITENS entries, each a
-// key and a pointer to the list's own heap copy of one record. The entries in use, dados[0] to
-// dados[qtd-1], are kept in ascending key order, so every operation starts from the same linear
-// scan from the front for the first entry whose key is not below the one asked for: lookup and
-// removal check whether that entry has the key, insertion puts the new entry there. Opening or
-// closing a gap moves the tail of the array by one entry in a single overlapping move, inline for
-// a tail of a few entries (moveCauda); only keys and pointers move, never the record copies. The
-// array never grows, so a list never moves. Records of up to 64 bytes are copied in and out inline
-// (copiaRegistro).
+// A list is one heap block: a count, the record size, an array of MAX_ITENS keys (chaves) and
+// beside it an array of MAX_ITENS pointers (infos), entry i being chaves[i] and infos[i], the
+// latter the list's own heap copy of one record. The entries in use, 0 to qtd-1, are kept in
+// ascending key order, and every operation starts from the index of the first entry whose key is
+// not below the one asked for: lookup and removal check whether that entry has the key, insertion
+// puts the new entry there.
+//
+// Search finds that index with no branch on the keys (primeiraPosicaoContada): a list of up to
+// JANELA (16) entries is one window of keys, counted by vector compares (contaAbaixo); a longer
+// one is first halved, each step a conditional move, down to a window. The keys are side by side
+// so that one load takes LARGURA of them. The first window is read whole even when the list holds
+// fewer entries, so the keys from qtd up to JANELA-1 are kept at CHAVE_VAGA (INT_MAX), which no
+// key is below; a found index is always checked against qtd, so a real INT_MAX key is found too.
+// Insertion and removal find the index by an early-exit scan (primeiraPosicao): the count cost
+// them more where one change follows another (docs/performance.md has the figures).
+//
+// Opening or closing a gap moves the tails of both arrays by one entry, each in a single
+// overlapping move, inline for a tail of up to CAUDA_CURTA entries (moveCauda); only keys and
+// pointers move, never the record copies. The arrays never grow, so a list never moves. Records
+// of REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes (8 to 64) are copied in and out inline,
+// smaller and larger ones by memcpy (copiaRegistro).
 //
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
+//
+// The compare of the window is SSE2 where the compiler targets it, GCC's and Clang's vector
+// extensions on other machines (NEON on aarch64, for example), and a loop of scalar compares with
+// other compilers or when the build defines LISTA_VETOR as 0, as a test program does to check
+// that path on its host.
 //
 // Built with LISTA_SELF_CHECK=1 (the build's option of that name, on in Debug builds), every
 // operation given a list checks the list's invariants on entry, before it looks at its other
@@ -21,6 +38,7 @@
 
 #include "lista.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,11 +50,24 @@
 #define LISTA_SELF_CHECK 0
 #endif
 
+// LISTA_VETOR 0 forces the scalar compare of the window; by default the vector one is used
+// wherever the compiler offers one.
+#ifndef LISTA_VETOR
+#define LISTA_VETOR 1
+#endif
+#if LISTA_VETOR && \
+    (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
+#define LISTA_CAMINHO_SSE2 1
+#include <emmintrin.h>
+#elif LISTA_VETOR && defined(__GNUC__)  // clang too
+#define LISTA_CAMINHO_EXTENSOES 1
+#endif
+
 // The six functions are the library's interface: the shared library (compiled with
 // LISTA_COMPARTILHADA) exports them even when the build hides every symbol by default
-// (-fvisibility=hidden). The static archive's code has no attribute, so that a shared library
-// linking the archive under hidden visibility does not export them. On Windows the .def file of
-// the build names the exports instead.
+// (-fvisibility=hidden). The static archive's code has no attribute and is compiled with hidden
+// visibility, so that a shared library linking the archive does not export them. On Windows the
+// .def file of the build names the exports instead.
 #if defined(LISTA_COMPARTILHADA) && defined(__GNUC__) && !defined(_WIN32)
 #define LISTA_EXPORTA __attribute__((visibility("default")))
 #else
@@ -48,22 +79,36 @@ namespace {
 // The capacity of every list.
 constexpr int MAX_ITENS = 100;
 
+// Keys compared by one vector compare: a 16-byte vector of ints.
+constexpr int LARGURA = 4;
+// Vector compares that count one window (contaAbaixo writes them out).
+constexpr int VETORES_POR_JANELA = 4;
+// Keys counted at once by search: a list of up to this many is counted whole.
+constexpr int JANELA = LARGURA * VETORES_POR_JANELA;
+static_assert(JANELA <= MAX_ITENS, "a window lies within the key array");
+
+// The key of the entries past the count within the first window: no key is below it.
+constexpr int CHAVE_VAGA = INT_MAX;
+
 }  // namespace
 
-// The record behind the public handle Lista. Its entry type is a member, so that it cannot clash
-// with a caller's own type of that name.
+// The record behind the public handle Lista.
 struct lista {
-  struct item {
-    int chave;
-    void *info;  // the list's own copy of the record, TAMANHO_TIPO bytes
-  };
-
-  int qtd;           // entries in use, 0 to MAX_ITENS
-  int TAMANHO_TIPO;  // byte size of every record, fixed at creation
-  item dados[MAX_ITENS];
+  int qtd;                 // entries in use, 0 to MAX_ITENS
+  int TAMANHO_TIPO;        // byte size of every record, fixed at creation
+  int chaves[MAX_ITENS];   // the keys; from qtd up to JANELA-1, CHAVE_VAGA
+  void *infos[MAX_ITENS];  // the list's own copies of the records, TAMANHO_TIPO bytes each
 };
 
 namespace {
+
+// The two arrays take no more room than one array of key and pointer pairs would.
+struct ParDeEntrada {
+  int chave;
+  void *info;
+};
+static_assert(sizeof(lista) <= 2 * sizeof(int) + MAX_ITENS * sizeof(ParDeEntrada),
+              "the list block is no larger than with an array of pairs");
 
 // The byte size of one record of li. Insertion refuses a negative size before it gets here.
 std::size_t tamanhoRegistro(const lista *li) {
@@ -78,11 +123,16 @@ std::size_t tamanhoRegistro(const lista *li) {
 #define LISTA_SEMPRE_INLINE inline
 #endif
 
+// Records of REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes are copied inline (copiaRegistro).
+constexpr std::size_t REGISTRO_INLINE_MIN = 8;
+constexpr std::size_t REGISTRO_INLINE_MAX = 64;
+
 // Copies one record of n bytes. memcpy with a size known only at run time is a call; a record of
-// 8 to 64 bytes is instead copied as two pieces of a fixed size, which the compiler copies
-// inline: the first PECA bytes and the last PECA bytes, overlapping when n is less than twice
-// PECA. Other sizes go to memcpy. Both functions are forced inline: at -O2 g++ otherwise keeps
-// copiaRegistro as a call of its own in the search path.
+// REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes is instead copied as two pieces of a fixed
+// size, which the compiler copies inline: the first PECA bytes and the last PECA bytes,
+// overlapping when n is less than twice PECA. Smaller and larger records go to memcpy. Both
+// functions are forced inline: at -O2 g++ otherwise keeps copiaRegistro as a call of its own in
+// the search path.
 template <std::size_t PECA>
 LISTA_SEMPRE_INLINE void copiaEmDuasPecas(unsigned char *para, const unsigned char *de,
                                           std::size_t n) {
@@ -90,21 +140,27 @@ LISTA_SEMPRE_INLINE void copiaEmDuasPecas(unsigned char *para, const unsigned ch
   std::memcpy(para + n - PECA, de + n - PECA, PECA);
 }
 
+// The pieces are REGISTRO_INLINE_MIN, twice and four times that: two of the largest cover the
+// largest record copied inline.
+static_assert(2 * (4 * REGISTRO_INLINE_MIN) == REGISTRO_INLINE_MAX,
+              "two pieces of the largest size cover the largest record copied inline");
+
 LISTA_SEMPRE_INLINE void copiaRegistro(void *para, const void *de, std::size_t n) {
   auto *p = static_cast<unsigned char *>(para);
   const auto *d = static_cast<const unsigned char *>(de);
-  if (n < 8 || n > 64) {
+  if (n < REGISTRO_INLINE_MIN || n > REGISTRO_INLINE_MAX) {
     std::memcpy(p, d, n);
-  } else if (n >= 32) {
-    copiaEmDuasPecas<32>(p, d, n);
-  } else if (n >= 16) {
-    copiaEmDuasPecas<16>(p, d, n);
+  } else if (n >= 4 * REGISTRO_INLINE_MIN) {
+    copiaEmDuasPecas<4 * REGISTRO_INLINE_MIN>(p, d, n);
+  } else if (n >= 2 * REGISTRO_INLINE_MIN) {
+    copiaEmDuasPecas<2 * REGISTRO_INLINE_MIN>(p, d, n);
   } else {
-    copiaEmDuasPecas<8>(p, d, n);
+    copiaEmDuasPecas<REGISTRO_INLINE_MIN>(p, d, n);
   }
 }
 
-// Entries the scan passes over with one comparison, where the list is long enough.
+// Entries the scan of insertion and removal passes over with one comparison, where the list is
+// long enough.
 constexpr int PASSO = 8;
 
 // The index of the first entry in use whose key is greater than or equal to chave, or qtd when
@@ -114,67 +170,165 @@ constexpr int PASSO = 8;
 // then goes one entry at a time; a list shorter than PASSO is scanned one entry at a time only.
 int primeiraPosicao(const lista *li, int chave) {
   int i = 0;
-  while (i + PASSO <= li->qtd && li->dados[i + PASSO - 1].chave < chave) i += PASSO;
-  while (i < li->qtd && li->dados[i].chave < chave) ++i;
+  while (i + PASSO <= li->qtd && li->chaves[i + PASSO - 1] < chave) i += PASSO;
+  while (i < li->qtd && li->chaves[i] < chave) ++i;
   return i;
 }
 
 // The index of the first entry whose key equals chave, or -1 when there is none.
 int posicaoDaChave(const lista *li, int chave) {
   const int i = primeiraPosicao(li, chave);
-  return i < li->qtd && li->dados[i].chave == chave ? i : -1;
+  return i < li->qtd && li->chaves[i] == chave ? i : -1;
 }
 
-// Lists of up to this many entries are searched by counting (posicaoParaBusca).
-constexpr int BUSCA_CONTADA = 16;
+// The number of the JANELA keys from chaves[0] on that are below chave, by vector compares: each
+// compare gives -1 in the lanes whose key is below, and the lanes are summed. No branch depends
+// on the keys.
+#if defined(LISTA_CAMINHO_SSE2)
+// The lanes of the keys of vector number vetor from chaves on that are below chave: -1, else 0.
+LISTA_SEMPRE_INLINE __m128i abaixoEm(const int *chaves, int vetor, __m128i chave) {
+  const int *de = chaves + static_cast<std::ptrdiff_t>(vetor) * LARGURA;
+  return _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(de)), chave);
+}
 
-// The index of the entry buscaLista returns, as posicaoDaChave gives it. A list of up to
-// BUSCA_CONTADA entries is not scanned with an early exit but counted: since the keys ascend,
-// the number of keys below chave is the index of the first entry not below it, and the count
-// compares every entry with no branch on the outcome. With keys the branch predictor cannot
-// foresee, the early exit mispredicts about once a search, which costs more than the whole
-// count; with keys it learns, the count costs more than the early exit. Insertion and removal
-// keep the early exit: their time is mostly the heap's, and the count loses there.
-int posicaoParaBusca(const lista *li, int chave) {
-  if (li->qtd > BUSCA_CONTADA) return posicaoDaChave(li, chave);
+LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
+  static_assert(LARGURA * sizeof(int) == sizeof(__m128i) && VETORES_POR_JANELA == 4,
+                "a window is four SSE2 vectors of ints");
+  const __m128i k = _mm_set1_epi32(chave);
+  const __m128i soma = _mm_add_epi32(_mm_add_epi32(abaixoEm(chaves, 0, k), abaixoEm(chaves, 1, k)),
+                                     _mm_add_epi32(abaixoEm(chaves, 2, k), abaixoEm(chaves, 3, k)));
+  const __m128i metades = _mm_add_epi32(soma, _mm_shuffle_epi32(soma, _MM_SHUFFLE(1, 0, 3, 2)));
+  const __m128i total = _mm_add_epi32(metades, _mm_shuffle_epi32(metades, _MM_SHUFFLE(2, 3, 0, 1)));
+  return -_mm_cvtsi128_si32(total);
+}
+#elif defined(LISTA_CAMINHO_EXTENSOES)
+// Vectors pass by reference only: passed or returned by value, a vector type's calling convention
+// depends on the target's vector registers, which g++ warns of where there are none (i686).
+using Vetor = int __attribute__((vector_size(LARGURA * sizeof(int))));
+
+// Adds to soma -1 in the lanes of the keys of vector number vetor from chaves on that are below
+// chave.
+LISTA_SEMPRE_INLINE void somaAbaixo(const int *chaves, int vetor, const Vetor &chave, Vetor &soma) {
+  Vetor v;
+  std::memcpy(&v, chaves + static_cast<std::ptrdiff_t>(vetor) * LARGURA, sizeof v);
+  soma += v < chave;
+}
+
+LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
+  static_assert(VETORES_POR_JANELA == 4, "a window is four vectors");
+  const Vetor k = Vetor{} + chave;
+  Vetor soma{};
+  somaAbaixo(chaves, 0, k, soma);
+  somaAbaixo(chaves, 1, k, soma);
+  somaAbaixo(chaves, 2, k, soma);
+  somaAbaixo(chaves, 3, k, soma);
+  int total = 0;
+  for (int l = 0; l < LARGURA; ++l) total += soma[l];
+  return -total;
+}
+#else
+LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   int abaixo = 0;
-  for (int k = 0; k < li->qtd; ++k) abaixo += li->dados[k].chave < chave ? 1 : 0;
-  return abaixo < li->qtd && li->dados[abaixo].chave == chave ? abaixo : -1;
+  for (int k = 0; k < JANELA; ++k) abaixo += chaves[k] < chave ? 1 : 0;
+  return abaixo;
+}
+#endif
+
+// The halving steps that take a span of MAX_ITENS entries down to at most JANELA.
+constexpr int passosDeMetade(int resto) {
+  int passos = 0;
+  for (; resto > JANELA; resto -= resto / 2) ++passos;
+  return passos;
+}
+constexpr int PASSOS_DE_METADE = passosDeMetade(MAX_ITENS);
+
+// Up to PASSOS halving steps of the span of resto entries from base that holds the index of the
+// first key not below chave, while it is longer than JANELA: the key at the middle of the span
+// says which half holds the index, taken by a conditional move. The steps are written out, not a
+// loop: in a loop, clang makes the conditional move a branch on the key again.
+template <int PASSOS>
+LISTA_SEMPRE_INLINE void divideAoMeio(const int *chaves, int chave, int &base, int &resto) {
+  if constexpr (PASSOS > 0) {
+    if (resto <= JANELA) return;
+    const int metade = resto / 2;
+    base = chaves[base + metade - 1] < chave ? base + metade : base;
+    resto -= metade;
+    divideAoMeio<PASSOS - 1>(chaves, chave, base, resto);
+  }
 }
 
-// Tails of up to this many entries move inline instead of through memmove.
-constexpr int CAUDA_CURTA = 8;
+// The index primeiraPosicao gives, found with no branch on the keys. A list of up to JANELA
+// entries is counted whole: since the keys ascend and the keys past the count in the window are
+// CHAVE_VAGA, the number of keys below chave is the index of the first entry not below it; the
+// window starts at the first key whatever the count, so its loads wait for nothing. A longer list
+// is first halved down to a span of at most JANELA entries (divideAoMeio: 3 steps at 100 entries,
+// down to 13), and the window then counted starts at the span, or earlier so as to end at the
+// last entry: the keys it takes before the span are all below chave, those after it all at or
+// above. The branches depend on the count alone.
+LISTA_SEMPRE_INLINE int primeiraPosicaoContada(const lista *li, int chave) {
+  const int n = li->qtd;
+  if (n <= JANELA) return contaAbaixo(li->chaves, chave);
+  int base = 0;
+  int resto = n;
+  divideAoMeio<PASSOS_DE_METADE>(li->chaves, chave, base, resto);
+  const int inicio = base < n - JANELA ? base : n - JANELA;
+  return inicio + contaAbaixo(&li->chaves[inicio], chave);
+}
 
-// Moves n entries, PECA <= n <= 2 * PECA, from de to para, which may overlap: the first PECA
-// entries and the last PECA entries, overlapping when n is less than twice PECA, both read
-// whole before either is written, so that the compiler moves them inline with a fixed size.
-template <int PECA>
-LISTA_SEMPRE_INLINE void moveEmDuasPecas(lista::item *para, const lista::item *de, int n) {
-  lista::item primeiras[PECA];
-  lista::item ultimas[PECA];
+// The index of the entry buscaLista returns, as posicaoDaChave gives it, with no branch on the
+// keys until the one that tells whether the key is there. Search counts: with keys the branch
+// predictor cannot foresee, an early exit mispredicts about once a search, which costs more than
+// the whole count.
+LISTA_SEMPRE_INLINE int posicaoParaBusca(const lista *li, int chave) {
+  const int i = primeiraPosicaoContada(li, chave);
+  return i < li->qtd && li->chaves[i] == chave ? i : -1;
+}
+
+// Tails of up to this many entries move inline instead of through memmove, in two pieces of at
+// most MAIOR_PECA entries.
+constexpr int MAIOR_PECA = 4;
+constexpr int CAUDA_CURTA = 2 * MAIOR_PECA;
+
+// Moves n entries of one array, PECA <= n <= 2 * PECA, from de to para, which may overlap: the
+// first PECA entries and the last PECA entries, overlapping when n is less than twice PECA, both
+// read whole before either is written, so that the compiler moves them inline with a fixed size.
+template <int PECA, class T>
+LISTA_SEMPRE_INLINE void moveEmDuasPecas(T *para, const T *de, int n) {
+  T primeiras[PECA];
+  T ultimas[PECA];
   std::memcpy(primeiras, de, sizeof primeiras);
   std::memcpy(ultimas, de + n - PECA, sizeof ultimas);
   std::memcpy(para, primeiras, sizeof primeiras);
   std::memcpy(para + n - PECA, ultimas, sizeof ultimas);
 }
 
-// Moves the entries from index de to the end of the entries in use so that they start at index
-// para, one place up to open a gap or one place down to close one. Nothing moves when de is
-// already past the last entry. A tail of up to CAUDA_CURTA entries, the common case in a short
-// list, moves inline in two pieces, where a call of memmove would cost more than the move.
-LISTA_SEMPRE_INLINE void moveCauda(lista *li, int de, int para) {
-  const int n = li->qtd - de;
-  lista::item *destino = &li->dados[para];
-  const lista::item *origem = &li->dados[de];
+// Moves the n elements of an array from index de on so that they start at index para. A tail of
+// up to CAUDA_CURTA, the common case in a short list, moves inline in two pieces, where a call of
+// memmove would cost more than the move.
+template <class T>
+LISTA_SEMPRE_INLINE void moveTrecho(T *elementos, int de, int para, int n) {
+  static_assert(CAUDA_CURTA == 2 * MAIOR_PECA && MAIOR_PECA == 4,
+                "pieces of 4, 2 and 1 cover every short tail");
+  T *destino = elementos + para;
+  const T *origem = elementos + de;
   if (n > CAUDA_CURTA) {
-    std::memmove(destino, origem, static_cast<std::size_t>(n) * sizeof(lista::item));
-  } else if (n >= 4) {
-    moveEmDuasPecas<4>(destino, origem, n);
+    std::memmove(destino, origem, static_cast<std::size_t>(n) * sizeof(T));
+  } else if (n >= MAIOR_PECA) {
+    moveEmDuasPecas<MAIOR_PECA>(destino, origem, n);
   } else if (n >= 2) {
     moveEmDuasPecas<2>(destino, origem, n);
   } else if (n == 1) {
     *destino = *origem;
   }
+}
+
+// Moves the entries from index de to the end of the entries in use so that they start at index
+// para, one place up to open a gap or one place down to close one: their keys and their
+// pointers. Nothing moves when de is already past the last entry.
+LISTA_SEMPRE_INLINE void moveCauda(lista *li, int de, int para) {
+  const int n = li->qtd - de;
+  moveTrecho(li->chaves, de, para, n);
+  moveTrecho(li->infos, de, para, n);
 }
 
 #if LISTA_SELF_CHECK
@@ -198,7 +352,7 @@ const char QUEBRA_DA_QUANTIDADE[] = "the count is not between 0 and";
 // The index of the first entry in use that holds the record copy copia.
 int entradaDaCopia(const lista *li, const void *copia) {
   int i = 0;
-  while (li->dados[i].info != copia) ++i;
+  while (li->infos[i] != copia) ++i;
   return i;
 }
 
@@ -207,11 +361,15 @@ Quebra invarianteQuebrada(const lista *li) {
   if (li->qtd < 0 || li->qtd > MAX_ITENS) return {QUEBRA_DA_QUANTIDADE, -1};
   const void *copias[MAX_ITENS];
   for (int i = 0; i < li->qtd; ++i) {
-    if (li->dados[i].info == nullptr) return {"an entry in use holds no record copy", i};
-    if (i > 0 && li->dados[i].chave < li->dados[i - 1].chave) {
+    if (li->infos[i] == nullptr) return {"an entry in use holds no record copy", i};
+    if (i > 0 && li->chaves[i] < li->chaves[i - 1]) {
       return {"a key is below the one before", i};
     }
-    copias[i] = li->dados[i].info;
+    copias[i] = li->infos[i];
+  }
+  for (int i = li->qtd; i < JANELA; ++i) {
+    if (li->chaves[i] != CHAVE_VAGA)
+      return {"a key past the count in the first window is not INT_MAX", i};
   }
   std::qsort(copias, static_cast<std::size_t>(li->qtd), sizeof copias[0], comparaEnderecos);
   for (int k = 1; k < li->qtd; ++k) {
@@ -240,11 +398,11 @@ void confereInvariantes(const lista *li, const char *operacao) {
 }
 #define LISTA_CONFERE(li, operacao) confereInvariantes(li, operacao)
 
-// Empties the entries from index de to the end of the array. The self-check keeps every entry past
-// the count without a record copy, so that a count raised past the entries in use, even within
-// the capacity, shows as an entry in use that holds none.
+// Empties the pointers from index de to the end of the array. The self-check keeps every entry
+// past the count without a record copy, so that a count raised past the entries in use, even
+// within the capacity, shows as an entry in use that holds none.
 void esvaziaDesde(lista *li, int de) {
-  for (int i = de; i < MAX_ITENS; ++i) li->dados[i].info = nullptr;
+  for (int i = de; i < MAX_ITENS; ++i) li->infos[i] = nullptr;
 }
 #define LISTA_ESVAZIA(li, de) esvaziaDesde(li, de)
 #else
@@ -255,12 +413,13 @@ void esvaziaDesde(lista *li, int de) {
 }  // namespace
 
 LISTA_EXPORTA Lista *criaLista(int TAMANHO_TIPO) {
-  // The entry array is left as the heap gave it (but by the self-check): only the first qtd
-  // entries are ever read.
+  // The arrays are left as the heap gave them (but by the self-check), save for the first
+  // window's keys: only the first qtd entries and that window are ever read.
   lista *li = static_cast<lista *>(std::malloc(sizeof(lista)));
   if (li == nullptr) return nullptr;
   li->qtd = 0;
   li->TAMANHO_TIPO = TAMANHO_TIPO;
+  for (int k = 0; k < JANELA; ++k) li->chaves[k] = CHAVE_VAGA;
   LISTA_ESVAZIA(li, 0);
   LISTA_CONFERE(li, "criaLista");
   return li;
@@ -269,7 +428,7 @@ LISTA_EXPORTA Lista *criaLista(int TAMANHO_TIPO) {
 LISTA_EXPORTA void liberaLista(Lista *li) {
   if (li == nullptr) return;
   LISTA_CONFERE(li, "liberaLista");
-  for (int i = 0; i < li->qtd; ++i) std::free(li->dados[i].info);
+  for (int i = 0; i < li->qtd; ++i) std::free(li->infos[i]);
   std::free(li);
 }
 
@@ -279,7 +438,7 @@ LISTA_EXPORTA int buscaLista(const Lista *li, int chave, void *dados) {
   if (dados == nullptr) return 0;
   const int i = posicaoParaBusca(li, chave);
   if (i < 0) return 0;
-  copiaRegistro(dados, li->dados[i].info, tamanhoRegistro(li));
+  copiaRegistro(dados, li->infos[i], tamanhoRegistro(li));
   return 1;
 }
 
@@ -295,9 +454,11 @@ LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
 
   const int i = primeiraPosicao(li, chave);
   moveCauda(li, i, i + 1);
-  li->dados[i].chave = chave;
-  li->dados[i].info = novo;
+  li->chaves[i] = chave;
+  li->infos[i] = novo;
   ++li->qtd;
+  // The tail's move, or the new key when it goes last, took the place of the first vacant key;
+  // the vacant keys above it are as they were.
   LISTA_CONFERE(li, "insereLista");
   return 1;
 }
@@ -307,9 +468,12 @@ LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   LISTA_CONFERE(li, "removeLista");
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
-  std::free(li->dados[i].info);
+  std::free(li->infos[i]);
   moveCauda(li, i + 1, i);
   --li->qtd;
+  // The entry just vacated gets the vacant key: within the first window it must, and one store
+  // costs less than the test that it is there.
+  li->chaves[li->qtd] = CHAVE_VAGA;
   LISTA_ESVAZIA(li, li->qtd);
   LISTA_CONFERE(li, "removeLista");
   return 1;
@@ -322,8 +486,8 @@ LISTA_EXPORTA void imprimeLista(Lista *li, void (*formato_impressao)(void *)) {
   // The count is read again after every entry, since the printing function may change the list;
   // for the same reason the self-check looks at the list again before the next entry is read.
   for (int i = 0; i < li->qtd; ++i) {
-    std::printf("Chave: %d\n", li->dados[i].chave);
-    formato_impressao(li->dados[i].info);
+    std::printf("Chave: %d\n", li->chaves[i]);
+    formato_impressao(li->infos[i]);
     LISTA_CONFERE(li, "imprimeLista");
   }
 }

@@ -20,6 +20,20 @@ int passo() noexcept {
   return PASSO;
 }
 
+int janela() noexcept {
+  return JANELA;
+}
+
+const char *caminho() noexcept {
+#if defined(LISTA_CAMINHO_SSE2)
+  return "SSE2";
+#elif defined(LISTA_CAMINHO_EXTENSOES)
+  return "vector extensions";
+#else
+  return "scalar";
+#endif
+}
+
 bool seConfere() {
   return std::strstr(LISTA_INTERNO_TEXTO(LISTA_CONFERE(li, operacao)), "confereInvariantes") !=
          nullptr;
@@ -34,20 +48,20 @@ void defineQuantidade(Lista *li, int qtd) {
 }
 
 void defineChave(Lista *li, int i, int chave) {
-  li->dados[i].chave = chave;
+  li->chaves[i] = chave;
 }
 
 void anulaRegistro(Lista *li, int i) {
-  li->dados[i].info = nullptr;
+  li->infos[i] = nullptr;
 }
 
 void compartilhaRegistro(Lista *li, int i, int de) {
-  li->dados[i].info = li->dados[de].info;
+  li->infos[i] = li->infos[de];
 }
 
 void desviaRegistro(Lista *li, int i, int de, std::uintptr_t desvio) {
-  const std::uintptr_t endereco = reinterpret_cast<std::uintptr_t>(li->dados[de].info) + desvio;
-  li->dados[i].info = reinterpret_cast<void *>(endereco);  // NOLINT(performance-no-int-to-ptr)
+  const std::uintptr_t endereco = reinterpret_cast<std::uintptr_t>(li->infos[de]) + desvio;
+  li->infos[i] = reinterpret_cast<void *>(endereco);  // NOLINT(performance-no-int-to-ptr)
 }
 
 }  // namespace lista_interno

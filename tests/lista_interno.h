@@ -16,13 +16,20 @@ int capacidade() noexcept;
 // How many entries the scan passes over with one comparison (PASSO).
 int passo() noexcept;
 
+// How many keys search counts at once (JANELA): a list of up to this many is one window.
+int janela() noexcept;
+
+// The compare search counts a window with: "SSE2", "vector extensions" or "scalar".
+const char *caminho() noexcept;
+
 // Whether the implementation was built with its self-check.
 bool seConfere();
 
 // The count of entries as the list holds it.
 int quantidade(const Lista *li);
 
-// Ways to break a list, for the tests of its self-check. Indices are entries of the list.
+// Ways to break a list, for the tests of its self-check. Indices are entries of the list, or for
+// defineChave any index of its key array.
 void defineQuantidade(Lista *li, int qtd);
 void defineChave(Lista *li, int i, int chave);
 void anulaRegistro(Lista *li, int i);

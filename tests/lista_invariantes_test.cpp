@@ -4,7 +4,8 @@
 // layout (lista_interno.h), in the child process of a death test. Every invariant is broken at
 // the first, the second and the last entry it can concern, and every operation is called in each
 // of the ways it can return early: each must still check the list first. A printing function that
-// breaks the list it is walking stops the walk before the next entry is read.
+// breaks the list it is walking stops the walk before the next entry is read, or, in its call on
+// the last entry, before the walk returns.
 //
 // These tests are built only into a program of a self-checking build, so a build without the
 // self-check fails them rather than skipping them.
@@ -146,6 +147,8 @@ struct Quebra {
 
 // The count one above the capacity, which is known at run time only.
 constexpr int kAcimaDaCapacidade = -2;
+// The last key of search's first window (the implementation's JANELA - 1), likewise.
+constexpr int kUltimaDaJanela = -3;
 
 const std::string &textoDaContagem() {
   static const std::string texto =
@@ -171,6 +174,14 @@ void compartilha(Lista *li) {
 const char kOrdem[] = "a key is below the one before";
 const char kSemRegistro[] = "an entry in use holds no record copy";
 const char kCompartilhado[] = "two entries share one record copy";
+const char kChaveVaga[] = "a key past the count in the first window is not INT_MAX";
+
+// A key past the count of the first window, which search reads, made a real key's: above every
+// key in use, so that only the vacant key's invariant can see it.
+template <int P>
+void vagaOcupada(Lista *li) {
+  lista_interno::defineChave(li, P, 10 * P);
+}
 
 constexpr Quebra kQuebras[] = {
     {"count_above_capacity",
@@ -199,6 +210,19 @@ constexpr Quebra kQuebras[] = {
     {"shared_record_second", compartilha<1, 2>, kEntradas, 1, kCompartilhado},
     {"shared_record_last", compartilha<kUltima, kUltima - 1>, kEntradas, kUltima - 1,
      kCompartilhado},
+    // The keys from the count to the end of the first window are INT_MAX: the first, the second
+    // and the last of them, and the key a lowered count leaves there.
+    {"vacant_key_first", vagaOcupada<kEntradas>, kEntradas, kEntradas, kChaveVaga},
+    {"vacant_key_second", vagaOcupada<kEntradas + 1>, kEntradas, kEntradas + 1, kChaveVaga},
+    {"vacant_key_last_of_the_window",
+     [](Lista *li) {
+       const int ultima = lista_interno::janela() - 1;
+       lista_interno::defineChave(li, ultima, 10 * ultima);
+     },
+     kEntradas, kUltimaDaJanela, kChaveVaga},
+    {"count_lowered_by_one",
+     [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::quantidade(li) - 1); },
+     kUltima, kUltima, kChaveVaga},
 };
 
 // One call of an operation on the broken list, named by the function the check's line names.
@@ -238,9 +262,11 @@ constexpr Operacao kOperacoes[] = {
 std::string restoDaMensagem(const Quebra &quebra) {
   const int quantidade =
       quebra.quantidade == kAcimaDaCapacidade ? lista_interno::capacidade() + 1 : quebra.quantidade;
+  const int entrada =
+      quebra.entrada == kUltimaDaJanela ? lista_interno::janela() - 1 : quebra.entrada;
   const char *invariante =
       quebra.invariante != nullptr ? quebra.invariante : textoDaContagem().c_str();
-  return depoisDoEndereco(quantidade, quebra.entrada, invariante);
+  return depoisDoEndereco(quantidade, entrada, invariante);
 }
 
 // A list of the given length, keys 0, 10, 20, ..., made of heap blocks that hold old bytes, as
@@ -282,6 +308,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, Invariantes,
                                             ::testing::ValuesIn(kOperacoes)),
                          nomeDoCaso);
 
+// The self-check empties every pointer past the count, in the whole array, so that a count raised
+// past the entries in use names the first entry it added, however long the list has grown: in a
+// list block that held old non-null bytes, grown past half its capacity and to one entry short
+// of it, as well as in the short list above.
+class QuantidadeErguida : public ::testing::TestWithParam<int> {};
+
+TEST_P(QuantidadeErguida, NamesTheFirstEntryPastTheEntriesInUse) {
+  LISTA_EXIGE_O_AUTOTESTE();
+  const int entradas = GetParam();
+  ListaPtr li = listaDe(entradas);
+  ASSERT_EQ(lista_interno::quantidade(li.get()), entradas);
+  EXPECT_EXIT(
+      {
+        anunciaLista(li.get());
+        lista_interno::defineQuantidade(li.get(), entradas + 1);
+        Registro r{};
+        buscaLista(li.get(), 0, &r);
+      },
+      terminouPorAbort,
+      linhaDoAutoteste("buscaLista", depoisDoEndereco(entradas + 1, entradas, kSemRegistro)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, QuantidadeErguida,
+                         ::testing::Values(lista_interno::capacidade() / 2 + 1,
+                                           3 * lista_interno::capacidade() / 4,
+                                           lista_interno::capacidade() - 1));
+
 // The check finds shared copies by sorting their addresses, which the heap chooses: in the lists
 // of ten above, the shared copy may sort anywhere. In a list of two it is the only pair there is,
 // so a check that leaves out the last pair of sorted copies misses it on every run.
@@ -316,8 +369,9 @@ TEST(CopiaCompartilhada, IsFoundAmongAddressesFarApart) {
 }
 
 // A printing function that breaks the list it is walking, in its call for the entry of serial
-// kQuebraNaSerie (the second): the walk stops in that step, after the call and before it reads
-// the next entry, so the last record printed is that one. The lists hold keys 0, 10, 20, ...
+// kQuebraNaSerie (the second), or of the last entry: the walk stops in that step, after the call
+// and before it reads the next entry or returns, so the last record printed is that one. The
+// lists hold keys 0, 10, 20, ...
 struct QuebraNoPercurso {
   // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
@@ -326,6 +380,7 @@ struct QuebraNoPercurso {
   int quantidade;  // the count the line shows; kAcimaDaCapacidade for the capacity + 1
   int entrada;
   const char *invariante;  // null for the count's
+  bool naUltima;           // broken in the call on the last entry, not on the second
 };
 
 constexpr int kCheia = -1;
@@ -335,30 +390,43 @@ constexpr QuebraNoPercurso kQuebrasNoPercurso[] = {
     // The count past the entries in use: without the check, the walk reads past the array.
     {"count_raised_by_one_in_a_full_list", kCheia,
      [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::quantidade(li) + 1); },
-     kAcimaDaCapacidade, -1, nullptr},
+     kAcimaDaCapacidade, -1, nullptr, false},
     {"count_raised_by_one", kEntradas,
      [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::quantidade(li) + 1); },
-     kEntradas + 1, kEntradas, kSemRegistro},
+     kEntradas + 1, kEntradas, kSemRegistro, false},
     {"count_raised_past_the_capacity", kEntradas,
      [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::capacidade() + 1); },
-     kAcimaDaCapacidade, -1, nullptr},
+     kAcimaDaCapacidade, -1, nullptr, false},
     // A record nulled: without the check, the next call of the printing function is given null.
-    {"next_record_nulled", kEntradas, semRegistro<2>, kEntradas, 2, kSemRegistro},
-    {"current_record_nulled", kEntradas, semRegistro<1>, kEntradas, 1, kSemRegistro},
-    {"last_record_nulled", kEntradas, semRegistro<kUltima>, kEntradas, kUltima, kSemRegistro},
-    {"next_key_lowered", kEntradas, chaveAbaixo<2>, kEntradas, 2, kOrdem},
-    {"next_record_shared", kEntradas, compartilha<2, 1>, kEntradas, 1, kCompartilhado},
+    {"next_record_nulled", kEntradas, semRegistro<2>, kEntradas, 2, kSemRegistro, false},
+    {"current_record_nulled", kEntradas, semRegistro<1>, kEntradas, 1, kSemRegistro, false},
+    {"last_record_nulled", kEntradas, semRegistro<kUltima>, kEntradas, kUltima, kSemRegistro,
+     false},
+    {"next_key_lowered", kEntradas, chaveAbaixo<2>, kEntradas, 2, kOrdem, false},
+    {"next_record_shared", kEntradas, compartilha<2, 1>, kEntradas, 1, kCompartilhado, false},
+    // In the call on the last entry: without the check after it, the walk ends and the broken
+    // list goes back to the caller.
+    {"count_raised_in_the_last_call", kEntradas,
+     [](Lista *li) { lista_interno::defineQuantidade(li, lista_interno::quantidade(li) + 1); },
+     kEntradas + 1, kEntradas, kSemRegistro, true},
+    {"last_record_nulled_in_its_call", kEntradas, semRegistro<kUltima>, kEntradas, kUltima,
+     kSemRegistro, true},
+    {"last_key_lowered_in_its_call", kEntradas, chaveAbaixo<kUltima>, kEntradas, kUltima, kOrdem,
+     true},
+    {"vacant_key_taken_in_the_last_call", kEntradas, vagaOcupada<kEntradas>, kEntradas, kEntradas,
+     kChaveVaga, true},
 };
 
 Lista *g_percorrida = nullptr;
 void (*g_quebraDoPercurso)(Lista *) = nullptr;
+int g_serieDaQuebra = kQuebraNaSerie;
 
-// Says on standard error which record it was given, and breaks the list at kQuebraNaSerie.
+// Says on standard error which record it was given, and breaks the list at g_serieDaQuebra.
 void imprimeEQuebra(void *info) {
   const int serie = static_cast<const Registro *>(info)->serie;
   std::fprintf(stderr, "printed record %d\n", serie);
   std::fflush(stderr);
-  if (serie == kQuebraNaSerie && g_quebraDoPercurso != nullptr) g_quebraDoPercurso(g_percorrida);
+  if (serie == g_serieDaQuebra && g_quebraDoPercurso != nullptr) g_quebraDoPercurso(g_percorrida);
 }
 
 class PercursoQuebrado : public ::testing::TestWithParam<QuebraNoPercurso> {};
@@ -373,6 +441,7 @@ TEST_P(PercursoQuebrado, APrintingFunctionThatBreaksTheListStopsTheWalkBeforeThe
   ListaPtr li = listaDe(entradas);
   g_percorrida = li.get();
   g_quebraDoPercurso = caso.quebra;
+  g_serieDaQuebra = caso.naUltima ? entradas - 1 : kQuebraNaSerie;
   EXPECT_EXIT(
       {
         anunciaLista(li.get());
@@ -380,7 +449,7 @@ TEST_P(PercursoQuebrado, APrintingFunctionThatBreaksTheListStopsTheWalkBeforeThe
       },
       terminouPorAbort,
       linhaDoAutoteste("imprimeLista", depoisDoEndereco(quantidade, caso.entrada, invariante),
-                       "printed record " + std::to_string(kQuebraNaSerie)));
+                       "printed record " + std::to_string(g_serieDaQuebra)));
   // This process's list is whole: walked without a break, it shows every entry.
   g_quebraDoPercurso = nullptr;
   EXPECT_EQ(lista_testing::conteudo(li.get()).size(), static_cast<std::size_t>(entradas));

@@ -1,7 +1,11 @@
 // The list against its reference model (lista_model.h): every short sequence of operations over
-// a small key set, from an empty list and from a nearly full one, and long random sequences with
-// refused allocations mixed in. After every step the result, any record copied out and an
-// untouched buffer on a miss are compared; the whole list is compared as imprimeLista walks it.
+// a small key set, from an empty list and from a nearly full one, the extremes of int at every
+// position of lists around search's window sizes, and long random sequences with refused
+// allocations mixed in. After every step the result, any record copied out and an untouched
+// buffer on a miss are compared; the whole list is compared as imprimeLista walks it.
+//
+// The program is built twice: with the compare of search the build chooses, and with the scalar
+// one forced (LISTA_TESTE_CAMINHO_ESCALAR), so that both paths meet the model on every host.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lista_gtest.h"
@@ -25,6 +30,17 @@ using lista_testing::operator<<;  // NOLINT(misc-unused-using-decls): GoogleTest
 
 const int kCapacidade = lista_interno::capacidade();
 const int kPasso = lista_interno::passo();
+const int kJanela = lista_interno::janela();
+
+// The program runs the compare of search it was built for.
+TEST(Caminho, IsTheOneThisProgramWasBuiltFor) {
+  std::printf("search counts its window with the %s compare\n", lista_interno::caminho());
+#ifdef LISTA_TESTE_CAMINHO_ESCALAR
+  EXPECT_STREQ(lista_interno::caminho(), "scalar");
+#elif defined(__GNUC__)
+  EXPECT_STRNE(lista_interno::caminho(), "scalar");
+#endif
+}
 
 // One operation of the exhaustive enumeration: an insertion, a search or a removal of one key.
 struct Operacao {
@@ -189,11 +205,92 @@ TEST_P(ChavesExtremas, AgreeWithTheModelAtEveryGroupBoundary) {
   }
 }
 
-// Lengths of one to eight groups of the scan and one over, and the last two up to the capacity.
+// Lengths of one to eight groups of the scan and one over, around one and two windows of search,
+// and the last two up to the capacity.
 INSTANTIATE_TEST_SUITE_P(Lengths, ChavesExtremas,
                          ::testing::Values(kPasso + 1, 2 * kPasso, 2 * kPasso + 1, 3 * kPasso,
-                                           4 * kPasso + 1, 8 * kPasso, kCapacidade - 1,
-                                           kCapacidade));
+                                           4 * kPasso + 1, 8 * kPasso, kJanela - 1, kJanela + 1,
+                                           2 * kJanela - 1, 2 * kJanela, 2 * kJanela + 1,
+                                           kCapacidade - 1, kCapacidade));
+
+// ---------------------------------------------------------------------------------------------
+// A real INT_MAX key at every position, and a real INT_MIN one. Search reads keys of INT_MAX past
+// the count and halves longer lists at positions that depend on the length alone; an INT_MAX key
+// in use must still be found, first among its equals, and an INT_MIN one at every step of the
+// halving. The list of n has the extreme at position p and its equals to the extreme's side of
+// it, distinct keys on the other.
+
+struct Extremo {
+  // cppcheck-suppress unusedStructMember ; read through nomeDoCaso
+  const char *nome;
+  // cppcheck-suppress unusedStructMember ; read through GetParam()
+  int chave;
+};
+
+constexpr Extremo kExtremosDaPosicao[] = {{"int_max", INT_MAX}, {"int_min", INT_MIN}};
+
+class ExtremoEmCadaPosicao : public ::testing::TestWithParam<std::tuple<Extremo, int>> {};
+
+TEST_P(ExtremoEmCadaPosicao, AgreesWithTheModel) {
+  const int k = std::get<0>(GetParam()).chave;
+  const int n = std::get<1>(GetParam());
+  const int vizinha = k == INT_MAX ? INT_MAX - 1 : INT_MIN + 1;
+  for (int p = 0; p < n; ++p) {
+    SCOPED_TRACE("length " + std::to_string(n) + ", first extreme at " + std::to_string(p));
+    Par par;
+    ASSERT_TRUE(par.valido());
+    // Entry j, inserted in a scrambled order (7919 is prime): the extreme, or the distinct key
+    // 3j - n, so that a neighbour of the extreme stands only where it is inserted below.
+    for (int i = 0; i < n; ++i) {
+      const int j = i * 7919 % n;
+      const bool doExtremo = k == INT_MAX ? j >= p : j <= p;
+      ASSERT_EQ(par.insere(doExtremo ? k : 3 * j - n), "") << j;
+    }
+    ASSERT_EQ(par.confere(), "");
+    for (int x : {INT_MAX, INT_MAX - 1, INT_MIN, INT_MIN + 1, 0, 3 * p - n}) {
+      ASSERT_EQ(par.busca(x), "") << x;
+    }
+    if (n < kCapacidade) {
+      ASSERT_EQ(par.insere(vizinha), "");
+      ASSERT_EQ(par.busca(vizinha), "");
+      ASSERT_EQ(par.busca(k), "");
+    }
+    ASSERT_EQ(par.remove(k), "");
+    ASSERT_EQ(par.busca(k), "");
+    ASSERT_EQ(par.confere(), "");
+  }
+}
+
+// Every length up to two windows and one, and around four windows and the capacity.
+std::vector<int> comprimentosDoExtremo() {
+  std::vector<int> n;
+  for (int i = 1; i <= 2 * kJanela + 1; ++i) n.push_back(i);
+  n.insert(n.end(), {4 * kJanela - 1, 4 * kJanela, 4 * kJanela + 1, kCapacidade - 1, kCapacidade});
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ExtremoEmCadaPosicao,
+                         ::testing::Combine(::testing::ValuesIn(kExtremosDaPosicao),
+                                            ::testing::ValuesIn(comprimentosDoExtremo())),
+                         nomeDoCaso);
+
+// ---------------------------------------------------------------------------------------------
+// Every length up to the capacity, every key searched. Search halves a list longer than a window
+// at positions that depend on its length alone, and moves the last window back to end at the last
+// entry: a step that keeps a span one entry short, or a window that stops one entry early, shows
+// at some lengths only, and at some positions only.
+
+TEST(TodosOsComprimentos, EveryKeyAndEveryGapIsSearchedAsTheModelSays) {
+  for (int n = 1; n <= kCapacidade; ++n) {
+    SCOPED_TRACE("length " + std::to_string(n));
+    Par par;
+    ASSERT_TRUE(par.valido());
+    // Keys 0, 2, 4, ..., inserted in a scrambled order (7919 is prime).
+    for (int i = 0; i < n; ++i) ASSERT_EQ(par.insere(2 * (i * 7919 % n)), "");
+    for (int x = -1; x <= 2 * n; ++x) ASSERT_EQ(par.busca(x), "") << x;
+    ASSERT_EQ(par.confere(), "");
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Long random sequences.

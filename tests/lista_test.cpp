@@ -293,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TamanhoDoRegistro, ::testing::ValuesIn(tamanhosD
                          nomeDoCaso);
 
 // ---------------------------------------------------------------------------------------------
-// Every position, in lists whose lengths sit around the scan's group size (PASSO entries).
+// Every position, in lists whose lengths sit around the scan's group size (PASSO entries) and
+// search's window (JANELA).
 
 class TodasAsPosicoes : public ::testing::TestWithParam<int> {};
 
@@ -326,11 +327,21 @@ TEST_P(TodasAsPosicoes, FindsAndFillsEachPosition) {
   }
 }
 
-// Around one and two groups of the scan, and the last two lengths up to the capacity.
-INSTANTIATE_TEST_SUITE_P(Lengths, TodasAsPosicoes,
-                         ::testing::Values(kPasso - 1, kPasso, kPasso + 1, 2 * kPasso - 1,
-                                           2 * kPasso, 2 * kPasso + 1, kCapacidade - 1,
-                                           kCapacidade));
+// Around one and two groups of the scan and one and two windows of search (which may be the
+// same lengths), and the last two lengths up to the capacity.
+std::vector<int> comprimentosDasPosicoes() {
+  std::vector<int> n;
+  for (int grupo : {kPasso, lista_interno::janela()}) {
+    n.insert(n.end(), {grupo - 1, grupo, grupo + 1, 2 * grupo - 1, 2 * grupo, 2 * grupo + 1});
+  }
+  n.insert(n.end(), {kCapacidade - 1, kCapacidade});
+  std::sort(n.begin(), n.end());
+  n.erase(std::unique(n.begin(), n.end()), n.end());
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TodasAsPosicoes, ::testing::ValuesIn(comprimentosDasPosicoes()),
+                         nomeDoCaso);
 
 // ---------------------------------------------------------------------------------------------
 // Capacity: boundary sizes 0, 1, full - 1, full and full + 1.
