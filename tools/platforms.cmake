@@ -151,6 +151,8 @@ function(test_selection name out_var)
         if(none)
           continue()
         endif()
+        # A bar would end the table's cell.
+        string(REPLACE "|" "\\|" value "${value}")
         set(what "labelled")
         if(field STREQUAL "name")
           set(what "matching")
