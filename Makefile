@@ -130,7 +130,7 @@ test-clang:
 	$(PART) clang test-clang clang
 
 test-platforms:
-	@tools/check-deps.sh platforms && tools/test-platforms.sh $(PLATFORMS)
+	@PLATFORMS="$(PLATFORMS)" tools/check-deps.sh platforms && tools/test-platforms.sh $(PLATFORMS)
 
 # New inputs are kept in build/fuzz/tests/fuzz-work; an input that finds a fault is written as
 # crash-*: copy it into tests/fuzz/corpus to keep it as a test.

@@ -25,7 +25,7 @@ else
       exit 2
       ;;
   esac
-  tools/check-deps.sh abi platforms || exit 1
+  PLATFORMS=$arch tools/check-deps.sh abi platforms || exit 1
   build=build/abi-$arch
   mkdir -p build
   { cmake --preset "platform-$arch" -B "$build" -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF \

@@ -53,15 +53,17 @@ manual=(mandoc man col)
 # The demonstration's transcript is checked under a locale with a decimal comma.
 demo=(locale:de_DE.UTF-8)
 # The cross compilers, emulators and other tools of make test-platforms: each platform's preset
-# names them (vendor.lista.tools, read by tools/platforms.cmake), "WHAT PACKAGE" each. cmake
-# reads them, so without cmake they are not known yet: --install then installs it and looks once
-# more with them.
+# names them (vendor.lista.tools, read by tools/platforms.cmake), "WHAT PACKAGE" each; those of
+# the platforms that PLATFORMS names, or of every one. cmake reads them, so without cmake they
+# are not known yet: --install then installs it and looks once more with them.
 platform_tools() {
   command -v cmake >/dev/null 2>&1 || return 0
-  local tool
+  local tool list
+  # shellcheck disable=SC2086 # PLATFORMS is a list of names
+  list=$(cmake -P "$(dirname "$0")/platforms.cmake" tools ${PLATFORMS:-}) || exit 2
   while IFS= read -r tool; do
     [ -z "$tool" ] || needs+=("$tool")
-  done < <(cmake -P "$(dirname "$0")/platforms.cmake" tools)
+  done <<<"$list"
 }
 # The release tarball, and the test that makes it.
 dist=(git gzip sha256sum)

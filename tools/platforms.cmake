@@ -4,9 +4,12 @@
 # tools it needs, "COMMAND PACKAGE" each, as tools/check-deps.sh names tools. Nothing else lists
 # the platforms: the scripts, make help and docs/platforms.md ask this file.
 #   cmake -P tools/platforms.cmake [names]       NAME a line
-#   cmake -P tools/platforms.cmake tools         "COMMAND PACKAGE" a line, each tool once
+#   cmake -P tools/platforms.cmake tools [NAME...]  "COMMAND PACKAGE" a line, each tool once, of
+#                                                   the platforms NAME (default: every one)
 #   cmake -P tools/platforms.cmake toolchain NAME   the toolchain file of platform NAME
-#   cmake -P tools/platforms.cmake table         the table of platforms that docs/platforms.md shows
+#   cmake -P tools/platforms.cmake table         the table of platforms that docs/platforms.md shows:
+#                                                   each one's build, its tests (its test preset's
+#                                                   filter) and its packages
 #   cmake -P tools/platforms.cmake check-doc FILE   fails unless FILE holds that table as it is now
 #   cmake -P tools/platforms.cmake update-doc FILE  writes that table into FILE
 # In FILE the table stands between the lines <!-- platforms --> and <!-- /platforms -->.
@@ -129,10 +132,51 @@ function(preset_tools name out_var own_only)
   set(${out_var} "${result}" PARENT_SCOPE)
 endfunction()
 
+# The tests that the test preset platform-NAME runs, in words, from its filter: every one, or
+# those its include and exclude filters (by label or by name) keep.
+function(test_selection name out_var)
+  set(words "every test")
+  string(JSON count LENGTH "${presets}" testPresets)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON preset GET "${presets}" testPresets ${i})
+    string(JSON preset_name GET "${preset}" name)
+    if(NOT preset_name STREQUAL "platform-${name}")
+      continue()
+    endif()
+    set(parts "")
+    foreach(kind include exclude)
+      foreach(field label name)
+        string(JSON value ERROR_VARIABLE none GET "${preset}" filter ${kind} ${field})
+        if(none)
+          continue()
+        endif()
+        # A bar would end the table's cell.
+        string(REPLACE "|" "\\|" value "${value}")
+        set(what "labelled")
+        if(field STREQUAL "name")
+          set(what "matching")
+        endif()
+        if(kind STREQUAL "include")
+          list(APPEND parts "the tests ${what} `${value}`")
+        else()
+          list(APPEND parts "none ${what} `${value}`")
+        endif()
+      endforeach()
+    endforeach()
+    if(parts)
+      list(JOIN parts ", " words)
+      string(REGEX REPLACE "^none" "all but those" words "${words}")
+    endif()
+  endforeach()
+  set(${out_var} "${words}" PARENT_SCOPE)
+endfunction()
+
 function(platform_table out_var)
-  set(table "| platform | what is built and run | Debian packages |\n|---|---|---|\n")
+  set(table "| platform | what is built | tests run | Debian packages |\n|---|---|---|---|\n")
   foreach(name IN LISTS platform_names)
     preset_field(${preset_of_${name}} description displayName)
+    test_selection(${name} selection)
     set(tools "")
     preset_tools(${preset_of_${name}} tools TRUE)
     set(packages "")
@@ -142,7 +186,7 @@ function(platform_table out_var)
     endforeach()
     list(REMOVE_DUPLICATES packages)
     list(JOIN packages ", " packages)
-    string(APPEND table "| `${name}` | ${description} | ${packages} |\n")
+    string(APPEND table "| `${name}` | ${description} | ${selection} | ${packages} |\n")
   endforeach()
   set(${out_var} "${table}" PARENT_SCOPE)
 endfunction()
@@ -157,7 +201,20 @@ if(mode STREQUAL "names")
   print("${text}")
 elseif(mode STREQUAL "tools")
   set(all "")
-  foreach(name IN LISTS platform_names)
+  set(asked "")
+  set(i 4)
+  while(i LESS CMAKE_ARGC)
+    if(NOT CMAKE_ARGV${i} IN_LIST platform_names)
+      list(JOIN platform_names " " known)
+      message(FATAL_ERROR "platforms: unknown platform '${CMAKE_ARGV${i}}' (known: ${known})")
+    endif()
+    list(APPEND asked ${CMAKE_ARGV${i}})
+    math(EXPR i "${i} + 1")
+  endwhile()
+  if(NOT asked)
+    set(asked ${platform_names})
+  endif()
+  foreach(name IN LISTS asked)
     preset_tools(${preset_of_${name}} all FALSE)
   endforeach()
   list(REMOVE_DUPLICATES all)

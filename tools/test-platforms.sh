@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# Cross-builds the library, the demonstration and the tests for other platforms and runs every
-# test there under an emulator (qemu-user for Linux, wine for Windows). A platform is the workflow
-# preset platform-NAME of CMakePresets.json (configure, build, test, in build/platform-NAME), and
-# tools/platforms.cmake lists them; ctest runs each test program through the toolchain's
-# CMAKE_CROSSCOMPILING_EMULATOR.
+# Cross-builds the library, the demonstration and the tests for other platforms and runs the
+# tests there under an emulator (qemu-user for Linux, wine for Windows). A platform is the
+# preset platform-NAME of CMakePresets.json (configure, build and test, in build/platform-NAME),
+# and tools/platforms.cmake lists them; ctest runs each test program through the toolchain's
+# CMAKE_CROSSCOMPILING_EMULATOR, and the test preset says which tests the platform runs.
 #   tools/test-platforms.sh [NAME...]      NAME: a platform (default: every one)
 # PLATFORM_JOBS platforms are built and tested at once (default 2), each with JOBS compile and
 # test jobs. A platform's output goes to build/platform-NAME.log, its end shown when it fails.
 #
-# A platform is judged by the JUnit file its ctest writes (tools/test-results.py), not by the
-# workflow's status: it fails when its build fails, when a test fails (its line names them), and
-# when its ctest did not run to its end (killed, or stopped by any signal). A test that wrote
-# nothing of its own before it failed (under load a program under wine has died before its test
-# printed anything: wine printing only "wine client error:...", or GoogleTest's heading ending at
-# "[ RUN ]") is run once more, alone, and the platform's line says so and how that went; a
-# test that printed anything of its own, an assertion's failure above all, is never run again.
-# Under wine one wineserver, started for the platform's run in a prefix made once, serves every
-# test; cmake/toolchains/wine-run.sh stops a program past its timeout and says so.
-# Ends with one line per platform, the tests skipped by reason, and the verdict; exits 0 when
-# every platform passed.
+# A platform runs three commands, cmake --preset, cmake --build --preset and ctest --preset,
+# and stops at the first that fails (a command killed by a signal fails). Its run passes only
+# when ctest exits 0 and its JUnit file gives every test it ran the status "run" without a
+# failure, or a skip that ctest reports as one (the test's SKIP_RETURN_CODE or
+# SKIP_REGULAR_EXPRESSION); "notrun" for any other reason (a missing executable, missing
+# required files, a failed fixture), "disabled" and any other status fail, naming the tests.
+# Under wine a failed test is run once more, alone, only when its output carries wine's own
+# failure signature (its program lost the wineserver, or wine could not start it); a test
+# whose program failed on its own, silently as abort() does under wine included, is never run
+# again. On qemu no test is run again. Each platform's line is followed by one line per reason
+# for the tests it skipped: those ctest reported, and those its configure left out (the build
+# tree's skipped-tests.txt).
 set -u -o pipefail
 cd "$(dirname "$0")/.." || exit 1
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -38,6 +39,13 @@ for name in "${platforms[@]}"; do
   esac
 done
 
+# results JUNIT: the tests of ctest's JUnit file JUNIT, one line each (tools/ctest-results.awk).
+results() { awk -f tools/ctest-results.awk "$1"; }
+
+# A test's name as a line shows it: without the parameter's value that GoogleTest's discovery
+# appends ("  # GetParam() = ..."), which the name already says.
+shown() { sed 's/  # GetParam() = .*//' | paste -sd',' | sed 's/,/, /g'; }
+
 # Starts a wineserver for prefix $1 that stays until it is stopped (a server a previous run
 # left behind is stopped first). The first program a server runs starts wine's own services,
 # which then live as long as the server and keep that program's standard output open: that
@@ -48,85 +56,131 @@ start_wine() {
   WINEPREFIX=$1 wineserver -p &&
     WINEPREFIX=$1 WINEDEBUG=-all wine cmd /c exit </dev/null >/dev/null 2>&1
 }
+stop_wine() { [ -z "$1" ] || WINEPREFIX=$1 wineserver -k >/dev/null 2>&1; }
 
-# Builds and tests platform $1 and writes its verdict line to build/platform-$1.verdict.
+# Builds and tests platform $1 and writes its verdict to build/platform-$1.verdict: its line,
+# then its skips, one line per reason.
 run_platform() {
   local name=$1 preset=platform-$1 start=$SECONDS
   local dir=build/platform-$1 log=build/platform-$1.log verdict=build/platform-$1.verdict
-  local junit=build/platform-$1/junit.xml wine_prefix=""
-  rm -f "$junit" "$verdict"
+  local wine_prefix="" step status
+  rm -f "$verdict" "$dir/junit.xml" "$dir/skipped-tests.txt"
   mkdir -p "$dir"
   : >"$log"
   echo "== $name: configure, build and test in $dir (log: $log)"
   if grep -q 'wine-run\.sh' "$(cmake -P tools/platforms.cmake toolchain "$name")"; then
-    # One wineserver for the whole run, in a prefix made once: no program then races a server
-    # that is shutting down after the last program ended.
     wine_prefix=$PWD/$dir/wine-prefix
+  fi
+  for step in configure build; do
+    if [ "$step" = configure ]; then
+      cmake --preset "$preset" >>"$log" 2>&1
+    else
+      cmake --build --preset "$preset" >>"$log" 2>&1
+    fi
+    status=$?
+    [ "$status" -eq 0 ] && continue
+    tail -40 "$log"
+    echo "$name: FAILED: its $step step exited with status $status (see $log)" >"$verdict"
+    return 1
+  done
+
+  # One wineserver for the whole run, in a prefix made once: no program then races a server
+  # that is shutting down after the last program ended.
+  if [ -n "$wine_prefix" ]; then
     cmake/toolchains/wine-run.sh "$wine_prefix" "" >>"$log" 2>&1 && start_wine "$wine_prefix" ||
       { echo "$name: FAILED to start wine (see $log)" >"$verdict"; return 1; }
   fi
-  # Its status is not trusted (a killed ctest leaves it 0): the JUnit file says how it went.
-  cmake --workflow --preset "$preset" >>"$log" 2>&1
-  [ -z "$wine_prefix" ] || WINEPREFIX=$wine_prefix wineserver -k >/dev/null 2>&1
-
-  # The run is judged by its JUnit file (tools/test-results.py), not by the workflow's status.
-  local line failures
-  if line=$(tools/test-results.py check "$name" "$preset"); then
-    echo "$line in $((SECONDS - start)) s" >"$verdict"
-    return 0
-  fi
-  if ! failures=$(tools/test-results.py failures "$preset"); then
+  ctest --preset "$preset" --output-junit "$PWD/$dir/junit.xml" >>"$log" 2>&1
+  status=$?
+  stop_wine "$wine_prefix"
+  local table failed
+  if [ ! -s "$dir/junit.xml" ]; then
     tail -40 "$log"
-    echo "$line (see $log)" >"$verdict"
+    echo "$name: FAILED: ctest exited with status $status and wrote no results (see $log)" \
+      >"$verdict"
     return 1
   fi
+  # A table that lacks a test of the file (unreadable, cut short) is no verdict.
+  if ! table=$(results "$dir/junit.xml") || [ -z "$table" ] ||
+    [ "$(grep -c . <<<"$table")" != "$(sed -n 's/^\ttests="\([0-9]*\)"$/\1/p' "$dir/junit.xml")" ]
+  then
+    echo "$name: FAILED: ctest exited with status $status; its results cannot be read" \
+      "($dir/junit.xml)" >"$verdict"
+    return 1
+  fi
+  failed=$(awk -F'\t' '$1 == "fail"' <<<"$table")
 
-  # Each test whose program wrote nothing at all is run once more, alone; the platform passes
-  # when every failed test was one of those and passed then.
-  local kind test regex passed=() again=() other=0
-  while IFS=$'\t' read -r kind test; do
-    if [ "$kind" != "no output" ]; then
-      other=1
-      continue
-    fi
+  # Under wine, each test that failed on wine's own account is run once more, alone; ctest run
+  # directly reports its own status, a signal's included, and its run must be that test's alone.
+  local test detail regex note="" again=()
+  while IFS=$'\t' read -r _ test detail; do
+    [ -n "$wine_prefix" ] && [ "$detail" = wine ] || continue
     # shellcheck disable=SC2001 # one bracket expression escapes every special character
     regex="^$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$test")\$"
-    [ -z "$wine_prefix" ] || start_wine "$wine_prefix"
-    echo "== $name: $test failed with no output at all; running it once more" | tee -a "$log"
-    # ctest run directly reports its own status, a signal's included.
+    echo "== $name: $test failed with wine's own failure; running it once more" | tee -a "$log"
+    start_wine "$wine_prefix"
+    rm -f "$dir/junit-rerun.xml"
     if ctest --preset "$preset" -R "$regex" --output-junit "$PWD/$dir/junit-rerun.xml" \
-      >>"$log" 2>&1; then
-      passed+=("$test")
+      >>"$log" 2>&1 &&
+      [ "$(results "$dir/junit-rerun.xml")" = "$(printf 'pass\t%s\t' "$test")" ]; then
+      failed=$(awk -F'\t' -v t="$test" '$2 != t' <<<"$failed")
+      table=$(awk -F'\t' -v t="$test" 'BEGIN { OFS = "\t" } $2 == t { $1 = "pass"; $3 = "" } 1' \
+        <<<"$table")
+      note="$note; passed when run once more after wine failed: $(shown <<<"$test")"
     else
       again+=("$test")
     fi
-    [ -z "$wine_prefix" ] || WINEPREFIX=$wine_prefix wineserver -k >/dev/null 2>&1
-  done <<<"$failures"
-  local note=""
-  [ ${#passed[@]} -eq 0 ] ||
-    note="$note; passed when run once more, after failing with no output: ${passed[*]}"
+    stop_wine "$wine_prefix"
+  done <<<"$failed"
   [ ${#again[@]} -eq 0 ] ||
-    note="$note; failed again when run once more, after failing with no output: ${again[*]}"
-  if [ "$other" -eq 0 ] && [ ${#again[@]} -eq 0 ]; then
-    echo "$name: passed in $((SECONDS - start)) s$note" >"$verdict"
-    return 0
+    note="$note; failed again when run once more: $(printf '%s\n' "${again[@]}" | shown)"
+
+  local passed skipped
+  passed=$(grep -c '^pass' <<<"$table")
+  skipped=$(grep -c '^skip' <<<"$table")
+  if [ -n "$failed" ]; then
+    tail -40 "$log"
+    echo "$name: FAILED: $(grep -c . <<<"$failed") of $(grep -c . <<<"$table") tests failed:" \
+      "$(cut -f2 <<<"$failed" | shown) (see $log)$note" >"$verdict"
+  elif [ "$status" -ne 0 ] && [ -z "$note" ]; then
+    tail -40 "$log"
+    echo "$name: FAILED: ctest exited with status $status (see $log)" >"$verdict"
+  else
+    echo "$name: $passed tests passed, $skipped skipped in $((SECONDS - start)) s$note" \
+      >"$verdict"
   fi
-  tail -40 "$log"
-  echo "$line (see $log)$note" >"$verdict"
-  return 1
+  # The skips, one line per reason: ctest's, then those of the configure step (one that
+  # configure registered as skipped, for a missing tool, is in ctest's results already).
+  {
+    awk -F'\t' '$1 == "skip" { print $2 "\t" $3 }' <<<"$table"
+    sed -n 's/^\([^ ]*\) (\(.*\))$/\1\t\2 (at configure)/p' "$dir/skipped-tests.txt" |
+      awk -F'\t' -v run="$(cut -f2 <<<"$table")" \
+        'BEGIN { n = split(run, names, "\n"); for (i = 1; i <= n; i++) seen[names[i]] = 1 }
+         !($1 in seen)'
+  } | sed 's/  # GetParam() = [^\t]*//' | awk -F'\t' -v name="$name" '
+    !($2 in tests) { order[++n] = $2 }
+    { tests[$2] = (tests[$2] == "" ? "" : tests[$2] ", ") $1 }
+    END { for (i = 1; i <= n; i++) print "  " name " skipped " tests[order[i]] ": " order[i] }' \
+    >>"$verdict"
+  # The tests that the test preset's filter leaves out (docs/platforms.md says which and why).
+  local registered
+  registered=$(ctest --test-dir "$dir" -N | sed -n 's/^Total Tests: //p')
+  [ "${registered:-0}" -le "$(grep -c . <<<"$table")" ] ||
+    echo "  $name left out $((registered - $(grep -c . <<<"$table"))) of $registered tests by" \
+      "its test preset's filter" >>"$verdict"
 }
 
 # Every wineserver this run started ends with it, however it ends.
-stop_wine() {
+stop_all_wine() {
   local prefix
   for prefix in build/platform-*/wine-prefix; do
-    [ -d "$prefix" ] && WINEPREFIX=$PWD/$prefix wineserver -k >/dev/null 2>&1
+    [ -d "$prefix" ] && stop_wine "$PWD/$prefix"
   done
 }
-trap 'stop_wine; exit 130' INT
-trap 'stop_wine; exit 143' TERM
+trap 'stop_all_wine; exit 130' INT
+trap 'stop_all_wine; exit 143' TERM
 
-start=$SECONDS epoch=$(date +%s)
+start=$SECONDS
 running=0
 for name in "${platforms[@]}"; do
   if [ "$running" -ge "$platform_jobs" ]; then
@@ -139,7 +193,7 @@ done
 wait
 
 echo
-failed=() parts=()
+failed=()
 for name in "${platforms[@]}"; do
   verdict=build/platform-$name.verdict
   if [ -s "$verdict" ]; then
@@ -147,11 +201,10 @@ for name in "${platforms[@]}"; do
   else
     echo "$name: FAILED, it gave no verdict (see build/platform-$name.log)"
   fi
-  grep -q "^$name: \(passed\|[0-9]* tests passed\)" "$verdict" 2>/dev/null || failed+=("$name")
-  parts+=("$name=platform-$name")
+  grep -q "^$name: [0-9]* tests passed" "$verdict" 2>/dev/null || failed+=("$name")
 done
 if [ ${#failed[@]} -eq 0 ]; then
-  tools/test-results.py verdict test-platforms "$epoch" "${parts[@]}"
+  echo "test-platforms: passed ($((SECONDS - start)) s): ${platforms[*]}"
 else
   echo "test-platforms: FAILED on ${failed[*]} ($((SECONDS - start)) s)"
   exit 1

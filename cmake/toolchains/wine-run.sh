@@ -6,7 +6,8 @@
 # The first run creates the prefix, which takes a few seconds; runs started meanwhile (ctest -j)
 # wait for it instead of creating it a second time. A program still running after
 # LISTA_WINE_TIMEOUT seconds (default 840, below the 900 of the test presets) is stopped, with a
-# line that says so, and the run fails with timeout's status 124.
+# line that says so, and the run fails with timeout's status 124 (137 when it ignored TERM and
+# was killed 10 s later).
 set -u
 prefix=$1 dll_dirs=$2
 shift 2
