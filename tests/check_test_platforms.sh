@@ -16,7 +16,7 @@
 src=$1
 tree=$work/tree
 mkdir -p "$tree/tools" "$tree/cmake/toolchains" "$work/winebin"
-cp "$src/tools/test-platforms.sh" "$src/tools/ctest-results.awk" "$src/tools/platforms.cmake" \
+cp "$src/tools/test-platforms.sh" "$src/tools/ctest-junit.py" "$src/tools/platforms.cmake" \
   "$src/tools/check-deps.sh" "$src/tools/packages.txt" "$tree/tools/"
 cp "$src/cmake/toolchains/wine-run.sh" "$tree/cmake/toolchains/"
 : >"$tree/cmake/toolchains/qemu.cmake"

@@ -15,6 +15,13 @@ Prints on the first line "N passed, M skipped" and exits 0 when every test passe
 "FAILED: K of N tests: NAME (WHY), ..." and then the lines that show why each failed, and
 exits 1. Every skip follows as a line "skipped<TAB>REASON<TAB>NAME". The caller must also check
 ctest's own exit status: a ctest killed partway may leave an earlier run's file behind.
+
+  tools/ctest-junit.py --tests JUNIT
+
+judges each test by the same rule and prints one line per test, "KIND<TAB>NAME<TAB>DETAIL": pass;
+skip with the reason; fail with why, or "wine" when its output carries wine's own failure (the
+program lost its wineserver, or wine could not start it) and no failure the test reported itself,
+the one case tools/test-platforms.sh runs again. Exits 1 when the file is not a whole JUnit file.
 """
 
 import os
@@ -25,6 +32,8 @@ import xml.etree.ElementTree as ElementTree
 SKIPS = ("SKIP_RETURN_CODE=", "SKIP_REGULAR_EXPRESSION_MATCHED")
 TAIL = 8  # lines of output shown of each failed test
 FAULT = re.compile(r": Failure$|^lista: |^==\d+== ?ERROR: ")
+WINE = re.compile(r"^wine client error:|^wine: (could not|cannot|failed to) ", re.M)
+OWN = re.compile(r": Failure$|^\[  FAILED  \] |^FAIL: ", re.M)
 
 
 def reason_given(output):
@@ -70,8 +79,28 @@ def judge(case):
     return {"fail": "failed", "disabled": "disabled"}.get(status, f"status {status}"), None
 
 
+def test_lines(cases):
+    """One line per test, "KIND<TAB>NAME<TAB>DETAIL", for --tests."""
+    for case in cases:
+        why, reason = judge(case)
+        output = case.findtext("system-out") or ""
+        if why is None:
+            kind, detail = "pass", ""
+        elif why == "skipped":
+            kind, detail = "skip", reason
+        elif WINE.search(output) and not OWN.search(output):
+            kind, detail = "fail", "wine"
+        else:
+            kind, detail = "fail", why
+        print(f"{kind}\t{case.get('name')}\t{detail}")
+    return 0
+
+
 def main(argv):
-    if len(argv) not in (1, 2):
+    tests = argv[:1] == ["--tests"]
+    if tests:
+        argv = argv[1:]
+    if len(argv) not in (1, 2) or (tests and len(argv) != 1):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     try:
@@ -83,6 +112,8 @@ def main(argv):
     if suite.tag != "testsuite" or suite.get("tests") != str(len(cases)) or not cases:
         print(f"FAILED: {argv[0]} is not a whole ctest JUnit file ({len(cases)} results)")
         return 1
+    if tests:
+        return test_lines(cases)
     faults, skips = [], []
     for case in cases:
         why, reason = judge(case)

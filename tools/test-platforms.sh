@@ -39,8 +39,8 @@ for name in "${platforms[@]}"; do
   esac
 done
 
-# results JUNIT: the tests of ctest's JUnit file JUNIT, one line each (tools/ctest-results.awk).
-results() { awk -f tools/ctest-results.awk "$1"; }
+# results JUNIT: the tests of ctest's JUnit file JUNIT, one line each (tools/ctest-junit.py).
+results() { tools/ctest-junit.py --tests "$1"; }
 
 # A test's name as a line shows it: without the parameter's value that GoogleTest's discovery
 # appends ("  # GetParam() = ..."), which the name already says.

@@ -21,7 +21,7 @@ for i in $(seq "$runs"); do
   ctest --preset platform-windows -j"$jobs" --output-junit "$PWD/$dir/junit-flake.xml" \
     >"$dir/flake-$i.log" 2>&1
   WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-  table=$(awk -f tools/ctest-results.awk "$dir/junit-flake.xml") ||
+  table=$(tools/ctest-junit.py --tests "$dir/junit-flake.xml") ||
     { echo "wine-flake: run $i left no results ($dir/flake-$i.log)" >&2; exit 1; }
   tests=$(grep -c . <<<"$table")
   by_wine=$(awk -F'\t' '$1 == "fail" && $3 == "wine"' <<<"$table" | grep -c .)
