@@ -35,15 +35,21 @@ ifneq ($(filter test,$(MAKECMDGOALS)),)
   $(TEST_PARTS): | deps
 endif
 
-.PHONY: help run test $(TEST_PARTS) format test-platforms fuzz coverage bench bench-check mutants \
-  abi-baseline dist clean
+# The platforms of make test-platforms: the configure presets platform-NAME (docs/platforms.md).
+ALL_PLATFORMS := $(shell awk -F'"' '/"name": "platform-/ && !seen[$$4]++ { sub("platform-", "", \
+  $$4); print $$4 }' CMakePresets.json)
+override PLATFORMS := $(or $(strip $(PLATFORMS)),$(ALL_PLATFORMS))
+PLATFORM_JOBS ?= 2
+
+.PHONY: help run test $(TEST_PARTS) format test-platforms $(ALL_PLATFORMS:%=platform-%) fuzz \
+  coverage bench bench-check mutants abi-baseline dist clean
 
 help:
 	@echo "make run        configure, build and run the demonstration"
 	@echo "make test       each of these parts, then its verdict: the tests skipped, by reason"
 	@printf '  %-15s %s\n' $(foreach part,$(TEST_PARTS),'$(part)' '$(about_$(part))')
 	@echo "make test-platforms  the tests cross-built and run under an emulator on each platform:"
-	@cmake -P tools/platforms.cmake | paste -sd' ' | fold -s -w 80 | sed 's/^/                /'
+	@echo "$(ALL_PLATFORMS)" | fold -s -w 64 | sed 's/^/                /'
 	@echo "                PLATFORMS=\"s390x windows\" picks some (docs/platforms.md)"
 	@echo "make fuzz       fuzz for FUZZ_SECONDS (default 60)"
 	@echo "make coverage   line and branch coverage of src/ by the tests"
@@ -63,7 +69,7 @@ help:
 run:
 	@tools/check-deps.sh run
 	@mkdir -p build
-	@$(CMAKE) --workflow --preset release >build/release.log 2>&1 || \
+	@{ $(CMAKE) --preset release && $(CMAKE) --build --preset release; } >build/release.log 2>&1 || \
 	  { cat build/release.log; echo "run: the release build FAILED"; exit 1; }
 	@build/release/lista_demo
 
@@ -129,8 +135,18 @@ about_test-clang = the tests under clang++ as CC=clang CXX=clang++ builds by def
 test-clang:
 	$(PART) clang test-clang clang
 
+# Each platform is a part as those of make test are, PLATFORM_JOBS of them at once, then their
+# verdict.
 test-platforms:
-	@PLATFORMS="$(PLATFORMS)" tools/check-deps.sh platforms && tools/test-platforms.sh $(PLATFORMS)
+	$(if $(filter-out $(ALL_PLATFORMS),$(PLATFORMS)),$(error unknown platform \
+	  $(filter-out $(ALL_PLATFORMS),$(PLATFORMS)); known: $(ALL_PLATFORMS)))
+	@tools/check-deps.sh $(PLATFORMS:%=platform-%)
+	@rm -f $(PLATFORMS:%=build/platform-%.result)
+	-@$(MAKE) --no-print-directory -j$(PLATFORM_JOBS) -Otarget $(PLATFORMS:%=platform-%)
+	@VERDICT=test-platforms tools/part.sh --verdict $(TEST_START) $(PLATFORMS:%=platform-%)
+
+$(ALL_PLATFORMS:%=platform-%): platform-%:
+	$(PART) $@ $@ $@
 
 # New inputs are kept in build/fuzz/tests/fuzz-work; an input that finds a fault is written as
 # crash-*: copy it into tests/fuzz/corpus to keep it as a test.
@@ -145,12 +161,12 @@ coverage:
 # The release build's timings and once more built -O2 (docs/performance.md): figures and plots
 # go to BENCH_OUT, BENCH_ARGS to the timing program, e.g. BENCH_ARGS=--only=search.
 bench:
-	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && $(CMAKE) --workflow --preset bench && \
+	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && $(CMAKE) --preset bench && $(CMAKE) --build --preset bench && \
 	  bench/run.sh build/bench '$(ALLOCATOR)' '$(BENCH_OUT)' $(BENCH_ARGS)
 
 # A short rerun of the published goals: fails only when a verdict turns (bench/run.sh --check).
 bench-check:
-	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && $(CMAKE) --workflow --preset bench && \
+	@ALLOCATOR='$(ALLOCATOR)' tools/check-deps.sh bench && $(CMAKE) --preset bench && $(CMAKE) --build --preset bench && \
 	  bench/run.sh --check build/bench '$(ALLOCATOR)' docs/bench $(BENCH_ARGS)
 
 mutants:

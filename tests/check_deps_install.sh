@@ -6,7 +6,8 @@
 # again and fails naming each tool still missing; it prints a line a package installed and none
 # of apt's progress; a lock another package manager holds is waited for, a bounded time, and
 # then named. The machine is played by stand-ins for id, sudo and apt-get on a PATH that hides
-# the tools; apt-get records its asks, and installs the tools it is told to.
+# the tools; apt-get records its asks, and installs the tools it is told to. A platform's goal
+# asks for that platform's cross tools alone, and make test-platforms refuses an unknown one.
 #   check_deps_install.sh SOURCE_DIR
 . "$(dirname "$0")/testlib.sh"
 src=$1
@@ -210,4 +211,22 @@ elif ! grep -q "install -y $cmake_package (as 0)" "$work/apt.log"; then
 else
   echo "without cmake: names $cmake_package, and --install installs it and looks again"
 fi
+# Another platform's cross compiler is not asked for; the platform's own is, by its package.
+# riscv64's tools are stand-ins here, i686's compiler is hidden.
+cross=$work/no-cross
+path_without "$cross" i686-linux-gnu-g++ riscv64-linux-gnu-g++ qemu-riscv64
+printf '#!/bin/sh\n' >"$cross/riscv64-linux-gnu-g++"
+cp "$cross/riscv64-linux-gnu-g++" "$cross/qemu-riscv64"
+chmod +x "$cross/riscv64-linux-gnu-g++" "$cross/qemu-riscv64"
+if ! PATH=$cross "$deps" platform-riscv64 >"$work/out" 2>&1; then
+  fail "check-deps platform-riscv64 asked for another platform's tool: $(cat "$work/out")"
+elif PATH=$cross "$deps" platform-i686 >"$work/out" 2>&1 ||
+  ! grep -q "'i686-linux-gnu-g++' is missing; it comes with the Debian package g++-i686" \
+    "$work/out"; then
+  fail "check-deps platform-i686 does not name its missing compiler: $(cat "$work/out")"
+fi
+make -s -C "$src" test-platforms PLATFORMS="riscv64 nowhere" >"$work/out" 2>&1 &&
+  fail "make test-platforms ran an unknown platform"
+grep -q "unknown platform nowhere; known: .*riscv64" "$work/out" ||
+  fail "make test-platforms does not name the unknown platform: $(cat "$work/out")"
 finish

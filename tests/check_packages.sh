@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Checks the Debian package named for each tool, in tools/packages.txt and in the platforms'
-# presets (tools/platforms.cmake tools), against what the package ships, for every package
-# installed on this machine: dpkg -S must name that package as the
+# Checks the Debian package named for each tool in tools/packages.txt against what the package
+# ships, for every package installed on this machine: dpkg -S must name that package as the
 # owner of the tool (a command on PATH, a path, a library's file, one of clang's runtimes, a
 # locale's sources), or of a file the tool's path leads to through its links (an alternative,
 # say), or the package must depend on the owner (a package that only brings the versioned one).
@@ -13,7 +12,6 @@ src=$1
 table=$src/tools/packages.txt
 command -v dpkg >/dev/null && command -v dpkg-query >/dev/null ||
   skip "dpkg is not installed: the packages are Debian's"
-command -v cmake >/dev/null || die "cmake, which reads the platforms' tools, is not on PATH"
 
 # links PATH: PATH and each file its symbolic links lead to, and for a command in /usr/bin or
 # /bin its other name on a system whose /bin is /usr/bin.
@@ -64,7 +62,7 @@ while read -r what package _; do
       done ;;
   esac
   echo "$what $package ${paths[*]}"
-done < <(cat "$table" && cmake -P "$src/tools/platforms.cmake" tools) >"$work/candidates"
+done <"$table" >"$work/candidates"
 
 # Who owns each path, from one dpkg -S for them all: "PACKAGE PATH" lines.
 mapfile -t all < <(cut -d' ' -f3- "$work/candidates" | tr ' ' '\n' | grep -v '^$' | sort -u)

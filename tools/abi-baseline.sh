@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the ABI baseline abi/ARCH/<soname>.abi of one architecture from a fresh shared build
-# with debug information, in a form free of this machine's paths: the workflow preset abi for this
-# machine, and for a Linux platform of make test-platforms (tools/platforms.cmake lists them, by
-# the processor's name) its preset platform-ARCH built as its library_abi test builds it, the
+# with debug information, in a form free of this machine's paths: the preset abi for this
+# machine, and for a Linux platform of make test-platforms (the presets platform-NAME, NAME the
+# processor's name) its preset platform-ARCH built as its library_abi test builds it, the
 # shared library alone, in build/abi-ARCH. Run it when the ABI changes on purpose
 # (CONTRIBUTING.md says when) for every architecture in abi/, and commit the results with the
 # change; run it for a new architecture to start checking that one.
@@ -14,18 +14,12 @@ if [ "$arch" = "$(uname -m)" ]; then
   tools/check-deps.sh abi || exit 1
   build=build/abi
   mkdir -p build
-  cmake --workflow --preset abi >"$build.log" 2>&1 ||
+  { cmake --preset abi && cmake --build --preset abi; } >"$build.log" 2>&1 ||
     { cat "$build.log"; echo "abi-baseline: the build failed"; exit 1; }
 else
-  mapfile -t platforms < <(cmake -P tools/platforms.cmake names)
-  case " ${platforms[*]} " in
-    *" $arch "*) ;;
-    *)
-      echo "abi-baseline: no build for $arch (known: $(uname -m) ${platforms[*]})" >&2
-      exit 2
-      ;;
-  esac
-  PLATFORMS=$arch tools/check-deps.sh abi platforms || exit 1
+  grep -q "\"name\": \"platform-$arch\"" CMakePresets.json ||
+    { echo "abi-baseline: no build for $arch (no preset platform-$arch)" >&2; exit 2; }
+  tools/check-deps.sh abi "platform-$arch" || exit 1
   build=build/abi-$arch
   mkdir -p build
   { cmake --preset "platform-$arch" -B "$build" -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF \

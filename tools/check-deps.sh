@@ -13,8 +13,7 @@
 # make test may skip: a missing tool is reported on standard output as the reason for the skip,
 # and the status is 1 so that the caller skips the part.
 # --package prints the Debian package TOOL comes with (bench/run.sh asks this); the status is 1
-# when neither tools/packages.txt, where Debian packages are named, nor a platform's preset
-# names one.
+# when tools/packages.txt, where Debian packages are named, names none.
 set -u
 install=0 optional=0 asked=""
 while [ $# -gt 0 ]; do
@@ -28,12 +27,13 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || set -- test
 
-# The Debian package of every tool named here is in tools/packages.txt, read into package_for;
-# the platforms' presets name their tools' packages themselves.
-declare -A package_for
-while read -r what package _; do
+# The Debian package of every tool named here is in tools/packages.txt, read into package_for,
+# and the platforms that need each tool of make test-platforms into platforms_of.
+declare -A package_for platforms_of
+while read -r what package used_by; do
   case $what in "" | "#"*) continue ;; esac
   package_for[$what]=$package
+  [ -z "$used_by" ] || platforms_of[$what]=" $used_by "
 done <"$(dirname "$0")/packages.txt"
 
 # What to look for (tools/packages.txt says of what kinds), in the groups the goals share.
@@ -52,18 +52,15 @@ binutils=(nm readelf strings)
 manual=(mandoc man col)
 # The demonstration's transcript is checked under a locale with a decimal comma.
 demo=(locale:de_DE.UTF-8)
-# The cross compilers, emulators and other tools of make test-platforms: each platform's preset
-# names them (vendor.lista.tools, read by tools/platforms.cmake), "WHAT PACKAGE" each; those of
-# the platforms that PLATFORMS names, or of every one. cmake reads them, so without cmake they
-# are not known yet: --install then installs it and looks once more with them.
+# The cross compiler and emulator of platform-NAME (tools/packages.txt), with what every
+# platform needs.
 platform_tools() {
-  command -v cmake >/dev/null 2>&1 || return 0
-  local tool list
-  # shellcheck disable=SC2086 # PLATFORMS is a list of names
-  list=$(cmake -P "$(dirname "$0")/platforms.cmake" tools ${PLATFORMS:-}) || exit 2
-  while IFS= read -r tool; do
-    [ -z "$tool" ] || needs+=("$tool")
-  done <<<"$list"
+  local what known=0
+  needs+=("${build[@]}" "${manual[@]}" "${binutils[@]}" /usr/src/googletest/CMakeLists.txt abidiff)
+  for what in "${!platforms_of[@]}"; do
+    [ "${platforms_of[$what]/ $1 /}" = "${platforms_of[$what]}" ] || { needs+=("$what"); known=1; }
+  done
+  [ "$known" -eq 1 ] || { echo "check-deps: no platform $1 in tools/packages.txt" >&2; exit 2; }
 }
 # The release tarball, and the test that makes it.
 dist=(git gzip sha256sum)
@@ -109,7 +106,10 @@ needs_for() {
       fi ;;
     mutants) needs+=(python3 "${build[@]}" "${gxx[@]}" "${gtest[@]}" "${binutils[@]}"
       valgrind pkg-config "${demo[@]}") ;;
-    platforms) needs+=("${build[@]}" "${manual[@]}" "${binutils[@]}"); platform_tools ;;
+    platform-*) platform_tools "$1" ;;
+    # Every platform's: CI's make test-platforms runs them all.
+    platforms) for goal in $(printf '%s\n' "${platforms_of[@]}" | tr ' ' '\n' | sort -u); do
+      needs_for "$goal"; done ;;
     # Everything the parts of make test (the Makefile's TEST_PARTS) need but its optional fuzz
     # part, which checks for itself; CI also that part's and make test-platforms' tools.
     test | ci) needs+=(python3) # tools/ctest-junit.py reads the test runs' results
@@ -122,11 +122,10 @@ needs_for() {
   esac
 }
 # package_of ENTRY: prints the package of an entry of needs: WHAT's own line of
-# tools/packages.txt, or the one of its file name (a library's path, say), or for "WHAT PACKAGE"
-# (a platform's tool) PACKAGE; the status is 1 when there is none.
+# tools/packages.txt, or the one of its file name (a library's path, say); the status is 1 when
+# there is none.
 package_of() {
   local what
-  case $1 in *" "*) echo "${1##* }"; return 0 ;; esac
   for what in "$1" "${1##*/}"; do
     [ -z "${package_for[$what]:-}" ] || { echo "${package_for[$what]}"; return 0; }
   done
@@ -139,18 +138,10 @@ if [ -n "$asked" ]; then
   for what in "${!package_for[@]}"; do
     [ "${what##*/}" != "$asked" ] || { echo "${package_for[$what]}"; exit 0; }
   done
-  needs=()
-  platform_tools
-  for entry in "${needs[@]}"; do
-    what=${entry% *}
-    [ "$what" != "$asked" ] && [ "${what##*/}" != "$asked" ] || { echo "${entry##* }"; exit 0; }
-  done
-  echo "check-deps: no package is named for '$asked' (tools/packages.txt, the platforms'" \
-    "presets)" >&2
+  echo "check-deps: no package is named for '$asked' (tools/packages.txt)" >&2
   exit 1
 fi
 
-cmake_at_start=$(command -v cmake)
 needs=()
 for goal in "$@"; do needs_for "$goal"; done
 for entry in "${needs[@]}"; do
@@ -164,7 +155,7 @@ find_missing() {
   local entry what package seen=" " dir
   missing=() locales=() why="" report=()
   for entry in "${needs[@]}"; do
-    what=${entry% *} package=$(package_of "$entry")
+    what=$entry package=$(package_of "$entry")
     case $seen in *" $what "*) continue ;; esac
     seen="$seen$what "
     case $what in
@@ -242,12 +233,6 @@ if [ "$install" -eq 1 ]; then
       exit 1
     }
   done
-  # The platforms' tools are known only once cmake is there: with it just installed, all of
-  # them are checked, and installed, once more.
-  if [ -z "$cmake_at_start" ] && [ -z "${LISTA_DEPS_AGAIN:-}" ] && command -v cmake >/dev/null
-  then
-    LISTA_DEPS_AGAIN=1 exec "$0" --install "$@"
-  fi
   # apt-get's status alone does not say the tools are there now (a package already installed
   # that lacks the tool, a name that no longer ships it): look again.
   find_missing

@@ -16,12 +16,8 @@ Prints on the first line "N passed, M skipped" and exits 0 when every test passe
 exits 1. Every skip follows as a line "skipped<TAB>REASON<TAB>NAME". The caller must also check
 ctest's own exit status: a ctest killed partway may leave an earlier run's file behind.
 
-  tools/ctest-junit.py --tests JUNIT
-
-judges each test by the same rule and prints one line per test, "KIND<TAB>NAME<TAB>DETAIL": pass;
-skip with the reason; fail with why, or "wine" when its output carries wine's own failure (the
-program lost its wineserver, or wine could not start it) and no failure the test reported itself,
-the one case tools/test-platforms.sh runs again. Exits 1 when the file is not a whole JUnit file.
+A test whose program wine ran once more after wine's own failure (cmake/toolchains/wine-run.sh
+says so in its output) is judged by its second run, and named on a line "rerun<TAB>NAME".
 """
 
 import os
@@ -32,8 +28,7 @@ import xml.etree.ElementTree as ElementTree
 SKIPS = ("SKIP_RETURN_CODE=", "SKIP_REGULAR_EXPRESSION_MATCHED")
 TAIL = 8  # lines of output shown of each failed test
 FAULT = re.compile(r": Failure$|^lista: |^==\d+== ?ERROR: ")
-WINE = re.compile(r"^wine client error:|^wine: (could not|cannot|failed to) ", re.M)
-OWN = re.compile(r": Failure$|^\[  FAILED  \] |^FAIL: ", re.M)
+RERUN = "wine-run: wine failed on its own"
 
 
 def reason_given(output):
@@ -79,28 +74,8 @@ def judge(case):
     return {"fail": "failed", "disabled": "disabled"}.get(status, f"status {status}"), None
 
 
-def test_lines(cases):
-    """One line per test, "KIND<TAB>NAME<TAB>DETAIL", for --tests."""
-    for case in cases:
-        why, reason = judge(case)
-        output = case.findtext("system-out") or ""
-        if why is None:
-            kind, detail = "pass", ""
-        elif why == "skipped":
-            kind, detail = "skip", reason
-        elif WINE.search(output) and not OWN.search(output):
-            kind, detail = "fail", "wine"
-        else:
-            kind, detail = "fail", why
-        print(f"{kind}\t{case.get('name')}\t{detail}")
-    return 0
-
-
 def main(argv):
-    tests = argv[:1] == ["--tests"]
-    if tests:
-        argv = argv[1:]
-    if len(argv) not in (1, 2) or (tests and len(argv) != 1):
+    if len(argv) not in (1, 2):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     try:
@@ -112,8 +87,6 @@ def main(argv):
     if suite.tag != "testsuite" or suite.get("tests") != str(len(cases)) or not cases:
         print(f"FAILED: {argv[0]} is not a whole ctest JUnit file ({len(cases)} results)")
         return 1
-    if tests:
-        return test_lines(cases)
     faults, skips = [], []
     for case in cases:
         why, reason = judge(case)
@@ -137,6 +110,9 @@ def main(argv):
         print(f"{passed} passed, {len(skips)} skipped")
     for reason, name in skips:
         print(f"skipped\t{reason}\t{name}")
+    for case in cases:
+        if RERUN in (case.findtext("system-out") or ""):
+            print(f"rerun\t{shown(case.get('name'))}")
     return 1 if faults else 0
 
 

@@ -10,13 +10,14 @@
 # holds that line, and build/PART.skips each skip, "REASON<TAB>PRESET<TAB>TEST", for the verdict.
 #   tools/part.sh --verdict START PART...
 # prints the skips, one line per reason, then "make test: passed (SECONDS s)" only when every
-# PART's result says passed or skipped; else it names the parts that failed and exits 1.
+# PART's result says passed or skipped; else it names the parts that failed and exits 1. VERDICT
+# names the verdict instead of "make test".
 set -u
 cd "$(dirname "$0")/.." || exit 1
 mkdir -p build
 
 if [ "${1-}" = --verdict ]; then
-  start=$2 failed=() skipped_parts=()
+  start=$2 failed=() skipped_parts=() label=${VERDICT:-make test}
   shift 2
   for part in "$@"; do
     result=$(head -1 "build/$part.result" 2>/dev/null)
@@ -33,13 +34,13 @@ if [ "${1-}" = --verdict ]; then
     }
     $2 != preset { preset = $2; line = line "; " $2 ": " $3; next }
     { line = line ", " $3 } END { if (NR) print line }')
-  [ -z "$lines" ] || printf 'make test: tests skipped, one line per reason:\n%s\n' "$lines"
+  [ -z "$lines" ] || printf '%s: tests skipped, one line per reason:\n%s\n' "$label" "$lines"
   took="$(($(date +%s) - start)) s"
   if [ ${#failed[@]} -gt 0 ]; then
-    echo "make test: FAILED ($took): ${failed[*]} (logs: build/PART.log)"
+    echo "$label: FAILED ($took): ${failed[*]} (logs: build/PART.log)"
     exit 1
   fi
-  echo "make test: passed ($took): $# parts${skipped_parts[*]:+; skipped: ${skipped_parts[*]}}"
+  echo "$label: passed ($took): $# parts${skipped_parts[*]:+; skipped: ${skipped_parts[*]}}"
   exit 0
 fi
 
@@ -58,7 +59,7 @@ log=build/$part.log result=build/$part.result skips=build/$part.skips
 rm -f "$result" "$skips"
 : >"$log"
 : >"$skips"
-start=$(date +%s) passed=0 skipped=0
+start=$(date +%s) passed=0 skipped=0 reruns=""
 
 # end LINE [DETAILS]: the part's line, to the terminal and to its result.
 end() {
@@ -97,6 +98,14 @@ tested() {
   read -r p _ s _ <<<"$verdict"
   passed=$((passed + p)) skipped=$((skipped + s))
   grep "^skipped$(printf '\t')" <<<"$verdict" | sed "s/^skipped\t\([^\t]*\)\t/\1\t$1\t/" >>"$skips"
+  reruns="$reruns$(sed -n "s/^rerun$(printf '\t')/, /p" <<<"$verdict" | tr -d '\n')"
+  # A platform's test preset may leave tests out by its filter (docs/platforms.md says which).
+  local registered ran
+  [[ $1 == platform-* ]] || return 0
+  registered=$(ctest --test-dir "build/$1" -N 2>/dev/null | sed -n 's/^Total Tests: //p')
+  ran=$(grep -c '<testcase ' "$junit")
+  [ "${registered:-0}" -le "$ran" ] || printf '%s\t%s\t%s\n' \
+    "left out by the test preset's filter" "$1" "$((registered - ran)) tests" >>"$skips"
 }
 
 if [ -n "$goal" ] && [ "$optional" -eq 1 ]; then
@@ -112,6 +121,7 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
 done
 [ $# -eq 0 ] || { shift; step "$*" "$@"; }
 if [ "$((passed + skipped))" -gt 0 ]; then
-  end "passed, $passed tests passed, $skipped skipped"
+  [ -z "$reruns" ] || reruns="; run once more after wine's own failure: ${reruns#, }"
+  end "passed, $passed tests passed, $skipped skipped$reruns"
 fi
 end passed
