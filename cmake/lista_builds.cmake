@@ -21,3 +21,33 @@ function(lista_builds top_level shared_libs testing tests)
     set(lista_build_tests OFF PARENT_SCOPE)
   endif()
 endfunction()
+
+# lista_self_check(VALUE BUILD_TYPE CONFIGURATION_TYPES): where the self-check is compiled in, from
+# LISTA_SELF_CHECK, CMAKE_BUILD_TYPE and CMAKE_CONFIGURATION_TYPES. Empty: the Debug configuration
+# alone, decided per configuration when the code is compiled (so that a tree configured again with
+# another build type, or a multi-config generator's Debug, gets it right); a boolean in any
+# spelling forces it on or off; another word (maybe, Debug) stops with a message. Sets
+# lista_self_check_definition, the definitions for any target compiling src/lista.cpp (the value
+# twice: src/lista.cpp stops when a -DLISTA_SELF_CHECK in the flags, which come after, disagrees),
+# and lista_self_check_build, ON or OFF, or empty with a multi-config generator when it depends on
+# the configuration. tests/check_builds.cmake checks it for every spelling.
+function(lista_self_check value build_type configuration_types)
+  string(TOUPPER "${value}" upper)
+  set(in $<CONFIG:Debug>)
+  set(build OFF)
+  if(NOT upper MATCHES "^(|ON|OFF|TRUE|FALSE|YES|NO|Y|N|1|0)$")
+    message(FATAL_ERROR " LISTA_SELF_CHECK is '${value}': give ON or OFF (or another boolean),"
+                        " or leave it empty for the Debug configuration only")
+  elseif(value)
+    set(in 1)
+    set(build ON)
+  elseif(NOT value STREQUAL "")
+    set(in 0)
+  elseif(configuration_types)
+    set(build "")
+  elseif(build_type MATCHES "^[Dd][Ee][Bb][Uu][Gg]$")
+    set(build ON)
+  endif()
+  set(lista_self_check_definition LISTA_SELF_CHECK=${in} LISTA_SELF_CHECK_BUILD=${in} PARENT_SCOPE)
+  set(lista_self_check_build "${build}" PARENT_SCOPE)
+endfunction()
