@@ -16,7 +16,10 @@ mkdir -p "$project/tools"
 cp "$src"/tests/verdict/* "$project"
 cp "$src/tools/part.sh" "$src/tools/ctest-junit.py" "$project/tools"
 cd "$project" || die "no $project"
-part() { FAULT=$1 tools/part.sh part x >"$work/out" 2>&1; }
+# part FAULT: the part "part" of preset x, as tools/part.sh runs it; sourced in a subshell rather
+# than run, so that the programs ctest runs are 3 process levels below this test's ctest.
+# shellcheck source=../tools/part.sh
+part() { (export FAULT=$1 && set -- part x && . tools/part.sh) >"$work/out" 2>&1; }
 
 # Every test ran or said why it skipped: the part passes; the verdict lists each reason once.
 part "" || { cat "$work/out" build/part.log; die "the part failed with every test passing"; }

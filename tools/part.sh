@@ -12,7 +12,7 @@
 # prints the skips, one line per reason, then "make test: passed (SECONDS s)" only when every
 # PART's result says passed or skipped; else it names the parts that failed and exits 1.
 set -u
-cd "$(dirname "$0")/.." || exit 1
+cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1 # also when a test sources it
 mkdir -p build
 
 if [ "${1-}" = --verdict ]; then
