@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks how make test judges its parts (tools/part.sh, tools/ctest-junit.py) on the project of
-# tests/verdict, whose steps go wrong as FAULT says: a part passes only when every test ran and
-# passed or was skipped for a reason it gave. A failed test, one whose program is missing, a
-# failed fixture, a disabled test, a skip that says nothing (a crash with the skip status) and a
-# build step or a ctest killed by SIGKILL, SIGTERM or SIGINT each fail the part with one line that
-# names the fault, the failed tests' last lines shown once, and no test runs after a failed build. The verdict lists the skips, one
-# line per reason (those of the configuration too), and says passed only when every part's
-# result does, under make -i, make -k and MAKEFLAGS=i too.
+# tests/verdict, configured once, whose steps go wrong as FAULT says: a part passes only when
+# every test ran and passed or was skipped for a reason it gave. A failed test, one whose program
+# is missing, a failed fixture, a disabled test, a skip that says nothing (a crash with the skip
+# status) and a build step or a ctest killed by SIGKILL, SIGTERM or SIGINT each fail the part
+# with one line that names the fault, the failed tests' last lines shown once, and no test runs
+# after a failed build. The verdict lists the skips, one line per reason (those of the
+# configuration too), and says passed only when every part's result does, under make -i,
+# make -k and MAKEFLAGS=i too.
 #   check_test_results.sh SOURCE_DIR
 # shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/testlib.sh"
@@ -35,34 +36,41 @@ make test: passed (0 s): 1 parts"
 [ "$(sed 's/([0-9]* s)/(0 s)/' "$work/verdict")" = "$expected" ] ||
   fail "the verdict is not the expected one:" "$(diff <(echo "$expected") "$work/verdict")"
 
+# The tree is configured, and no fault changes its configuration: from here on part.sh's
+# configure step does nothing, and its build step and its ctest note their pids for the kills
+# below. Every other step is part.sh's own.
+# shellcheck disable=SC2317  # called by the part.sh that part sources
+{
+  cmake() { [ "$1" = --preset ] || (echo "$BASHPID" >"$project/step.pid" && exec cmake "$@"); }
+  ctest() {
+    [ "$1" = --list-presets ] && { command ctest "$@"; return; }
+    (echo "$BASHPID" >"$project/step.pid" && exec ctest "$@")
+  }
+}
+
 # Every fault at once fails the part, each test named with what went wrong, the failed test's
-# last lines shown once.
+# last lines shown once; the verdict then names the part.
 part all && fail "FAULT=all: the part passed: $(cat "$work/out")"
-for expected in "FAILED at test x" "FAILED: 7 of 9 tests: " "passes (disabled)" "late (failed)" \
-  "quiet_skip (skipped without saying why)" "fuzzer (skipped without saying why)" \
-  "sets_up (failed)" "uses_fixture (Fixture dependency failed)" \
-  "never_built (Unable to find executable)"; do
+for expected in "FAILED at test x" "FAILED: 7 of 10 tests: " "disabled (disabled)" \
+  "late (failed)" "quiet_skip (skipped without saying why)" \
+  "fuzzer (skipped without saying why)" "sets_up (failed)" \
+  "uses_fixture (Fixture dependency failed)" "never_built (Unable to find executable)"; do
   grep -qF "$expected" "$work/out" || fail "FAULT=all: no line says '$expected'"
 done
 [ "$(grep -c "late went wrong: 3 != 4" "$work/out")" -eq 1 ] ||
   fail "a failed test's last line is not shown once: $(cat "$work/out")"
 sed -n 2p "$work/out"
+! tools/part.sh --verdict "$(date +%s)" part >"$work/verdict" &&
+  grep -q "^make test: FAILED.*: part " "$work/verdict" ||
+  fail "the verdict did not fail naming the failed part: $(cat "$work/verdict")"
 
 # A build step or a ctest killed by a signal ends the part there, whatever the build tool makes
-# of it, and no test runs after a killed build. The cmake and ctest first on the PATH note the
-# pid of cmake --build and ctest; the waiting build step or test notes its own.
-mkdir "$work/bin"
-for tool in cmake ctest; do
-  # shellcheck disable=SC2016  # the wrapper's own $1 and $$
-  printf '%s\n' '#!/bin/sh' '[ "$1" = --list-presets ] || echo $$ >"$STEP_PID"' \
-    "exec $(command -v "$tool") \"\$@\"" >"$work/bin/$tool"
-  chmod +x "$work/bin/$tool"
-done
+# of it, and no test runs after a killed build. The waiting build step or test notes its pid.
 for entry in "kill build" "killtest test"; do
   read -r fault stage <<<"$entry"
   for signal in KILL TERM INT; do
     rm -f ready build/x/junit.xml
-    PATH=$work/bin:$PATH STEP_PID=$project/step.pid READY=$project/ready part "$fault" &
+    READY=$project/ready part "$fault" &
     runner=$!
     for _ in $(seq 300); do
       [ -f ready ] && break
