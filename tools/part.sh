@@ -13,7 +13,7 @@
 # PART's result says passed or skipped; else it names the parts that failed and exits 1. VERDICT
 # names the verdict instead of "make test".
 set -u
-cd "$(dirname "$0")/.." || exit 1
+cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1 # also when a test sources it
 mkdir -p build
 
 if [ "${1-}" = --verdict ]; then
