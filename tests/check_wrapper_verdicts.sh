@@ -22,7 +22,13 @@ while IFS='|' read -r script log status mode verdict diagnosed; do
   program=$demo
   [ "$script" = check_demo_refused.sh ] && program=$demo_alloc_fail
   logpath=${log:+$here/data/$log}
-  "$here/$script" "$program" "$expected" "$replay" "$logpath" "$status" "$mode" >"$work/out" 2>&1
+  # The script runs in a subshell of this one, not as a program of its own, so that the
+  # demonstration runs no deeper below make test than the tests' other programs do.
+  (
+    set -- "$program" "$expected" "$replay" "$logpath" "$status" "$mode"
+    # shellcheck source=/dev/null # the check script of this case
+    . "$here/$script"
+  ) >"$work/out" 2>&1
   got_status=$?
   got=pass
   [ "$got_status" -ne 0 ] && got=fail
