@@ -15,9 +15,11 @@
 #   table of version requests (ranges, EXACT, another pointer size), and shared libraries that
 #   link the installed archive under each visibility setting exporting only their own function.
 # - The parents: add_subdirectory (static, the parent setting none of BUILD_SHARED_LIBS and
-#   BUILD_TESTING; the 0.3.0 target name lista; its shared libraries per visibility setting;
-#   LISTA_INSTALL=ON with absolute install folders, the documents kept out of the parent's) and
-#   FetchContent (shared, include(CTest), its own lista_demo, installed whole and by component).
+#   BUILD_TESTING; the 0.3.0 target name lista; its shared libraries per visibility setting, a
+#   global hidden preset among them; LISTA_INSTALL=ON with absolute install folders, the
+#   documents kept out of the parent's) and FetchContent (shared, under a global hidden preset
+#   that leaves its exports as they are, include(CTest), its own lista_demo, installed whole and
+#   by component).
 #   check_package.sh SOURCE_DIR C_COMPILER CXX_COMPILER VERSION SOVERSION FUNCTION...
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
@@ -85,7 +87,8 @@ __attribute__((visibility("default"))) int parent_conta(void) {
 }
 C
 # parent_libraries TARGET: CMake lines for three shared libraries of parent.c linked to TARGET,
-# one per visibility setting: the preset on the target, the compiler's flag, none.
+# one per visibility setting: the preset on the target, the compiler's flag, none. The plain
+# parent has a fourth, parent_global, made under its global hidden preset.
 parent_libraries() {
   printf '%s\n' "add_library(parent_preset SHARED \"$work/parent.c\")" \
     "set_target_properties(parent_preset PROPERTIES C_VISIBILITY_PRESET hidden)" \
@@ -173,10 +176,19 @@ rm -rf "$work/build-both" "$work/build-static" "$work/build-shared"
 # documents of its own, and installs lista with absolute install folders. manners: FetchContent,
 # a shared library, its own target lista_demo and include(CTest); it installs its program, which
 # must run from the install tree with nothing of lista but the shared library's runtime part.
+# Each adds lista under a global hidden preset (the plain one unsets it after its library
+# parent_global, so that its other libraries have the settings they are named for).
+hidden_preset=("set(CMAKE_C_VISIBILITY_PRESET hidden)" "set(CMAKE_CXX_VISIBILITY_PRESET hidden)"
+  "set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)")
 step "add_subdirectory, static: the library alone, the 0.3.0 target, exports, documents"
 parent=$work/plain
-parent_project "$parent" "set(CMAKE_POSITION_INDEPENDENT_CODE ON)" "include(GNUInstallDirs)"
+parent_project "$parent" "set(CMAKE_POSITION_INDEPENDENT_CODE ON)" "include(GNUInstallDirs)" \
+  "${hidden_preset[@]}" "add_library(parent_global SHARED \"$work/parent.c\")" \
+  "target_link_libraries(parent_global PRIVATE lista::lista_static)"
 {
+  echo "unset(CMAKE_C_VISIBILITY_PRESET)"
+  echo "unset(CMAKE_CXX_VISIBILITY_PRESET)"
+  echo "unset(CMAKE_VISIBILITY_INLINES_HIDDEN)"
   echo "add_executable(exemplo_030 \"$src/examples/exemplo.c\")"
   echo "target_link_libraries(exemplo_030 PRIVATE lista)"
   echo "get_target_property(type lista TYPE)"
@@ -198,7 +210,9 @@ expect "$dir/exemplo_030" "$data/exemplo_c.txt"
 [ -x "$dir/lista/lista_demo" ] || fail "LISTA_BUILD_DEMO=ON did not build the demonstration"
 if compgen -G "$dir/lista/liblista.so*" >/dev/null; then fail "the shared library was built too"; fi
 links "$dir/exemplo_c" static -
-for library in parent_preset parent_flag parent_none; do exports_only "$dir/lib$library.so"; done
+for library in parent_global parent_preset parent_flag parent_none; do
+  exports_only "$dir/lib$library.so"
+done
 quiet cmake --install "$dir"
 [ "$(files "$work/plain/share/doc/parent")" = LICENSE ] ||
   fail "the parent's documents folder holds: $(files "$work/plain/share/doc/parent" | tr '\n' ' ')"
@@ -208,13 +222,13 @@ quiet cmake --install "$dir"
 rm -rf "$dir"
 
 manners=$work/manners
-parent_project "$manners" "include(CTest)" "include(GNUInstallDirs)" \
+parent_project "$manners" "include(CTest)" "include(GNUInstallDirs)" "${hidden_preset[@]}" \
   "set(CMAKE_INSTALL_RPATH \"\\\$ORIGIN/../\${CMAKE_INSTALL_LIBDIR}\")" \
   "add_executable(lista_demo \"$src/examples/exemplo.c\")" \
   "target_link_libraries(lista_demo PRIVATE lista)" "install(TARGETS lista_demo COMPONENT Runtime)"
 printf '%s\n' "get_target_property(type lista TYPE)" \
   "file(WRITE \"\${CMAKE_BINARY_DIR}/lista-type.txt\" \"\${type}\")" >>"$manners/CMakeLists.txt"
-step "FetchContent, shared: the parent's own lista_demo, CTest, its install, by component"
+step "FetchContent, shared, hidden: exports, its own lista_demo, CTest, install by component"
 dir=$work/manners-build
 # Disconnected, as debhelper configures: the sources are there, and no sub-build fetches them.
 cmake_with -S "$manners" -B "$dir" -DROUTE=fetchcontent -DBUILD_SHARED_LIBS=yes \
@@ -225,6 +239,9 @@ lista_dir=$(dirname "$(find "$dir" -name 'lista.map' | head -1)")
 [ -d "$lista_dir" ] || die "no build folder of lista in $dir"
 [ ! -e "$lista_dir/tests" ] || fail "a parent's include(CTest) configured lista's tests"
 [ ! -e "$lista_dir/liblista.a" ] || fail "the static library was built too"
+quiet "$src/tests/check_exports.sh" shared "$lista_dir/liblista.so.$version" \
+  "liblista.so.$soversion" "LISTA_$soversion" "${functions[@]}"
+expect "$dir/exemplo_c" "$data/exemplo_c.txt"
 [ "$(cat "$dir/lista-type.txt")" = SHARED_LIBRARY ] ||
   fail "the target lista is a $(cat "$dir/lista-type.txt"), not the shared library"
 case " $(needed "$dir/lista_demo")" in
