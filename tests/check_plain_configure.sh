@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Configures and builds the project as a distribution's build does, with only the compilers,
-# cmake, make and GoogleTest: on a PATH that hides the other tools of the tests (and with CMake's
-# own search of the system folders turned off, so they cannot be found there either), without
-# the locale de_DE.UTF-8 (LOCPATH names an empty folder) and, for the tests that need them,
-# without a pseudo-terminal (an empty /dev/pts in a mount namespace of their own, unshare -rm).
-# The configuration and the build must pass; then it runs only what it is about, never the
-# whole suite: the unit label must pass, and each test that needs a hidden tool, the locale or a
-# terminal must report itself skipped, saying what it lacks (a tool with the Debian package
-# tools/check-deps.sh gives it).
+# Configures and builds the project as a distribution's build does: from its release tarball
+# (tools/dist.sh, of the work tree's tracked files as they are now, committed or not; the source
+# tree itself when it is no git checkout), with only the compilers, cmake, make and GoogleTest:
+# on a PATH that hides the other tools of the tests (and with CMake's own search of the system
+# folders turned off, so they cannot be found there either), without the locale de_DE.UTF-8
+# (LOCPATH names an empty folder) and, for the tests that need them, without a pseudo-terminal
+# (an empty /dev/pts in a mount namespace of their own, unshare -rm). The configuration and the
+# build must pass; then it runs only what it is about, never the whole suite: the unit label
+# must pass, and each test that needs a hidden tool, the locale or a terminal must report itself
+# skipped, saying what it lacks (a tool with the Debian package tools/check-deps.sh gives it).
 # Without GoogleTest the configuration must stop with one line that names its package and
-# -DBUILD_TESTING=OFF; with that switch and every tool hidden, the library and a demonstration
-# that runs must build, and no test.
+# -DBUILD_TESTING=OFF (tests/check_debian.sh builds with that switch and every tool hidden).
 #   check_plain_configure.sh SOURCE_DIR C_COMPILER CXX_COMPILER GTEST_CONFIG_DIR
 . "$(dirname "$0")/testlib.sh"
 src=$1 cc=$2 cxx=$3 gtest_dir=$4
@@ -33,10 +33,25 @@ mkdir "$work/no-locales"
 no_terminal=(unshare -rm sh -c 'mount -t tmpfs no-terminal /dev/pts && exec "$@"' sh)
 "${no_terminal[@]}" true 2>/dev/null || no_terminal=()
 
+# The tarball's tree: the tracked files, each as the work tree has it, at the commit git stash
+# create makes of them (HEAD when nothing changed); no file of the work tree that git does not
+# track reaches it.
+tree=$src
+top=$(git -C "$src" rev-parse --show-toplevel 2>/dev/null) || top=""
+if [ -n "$top" ] && [ "$top" = "$(cd "$src" && pwd -P)" ]; then
+  revision=$(git -C "$src" -c user.name=lista -c user.email=lista@localhost stash create) || die "git stash create failed in $src"
+  "$src/tools/dist.sh" "$work/dist" "${revision:-HEAD}" >"$work/dist.log" 2>&1 ||
+    { cat "$work/dist.log"; die "tools/dist.sh failed"; }
+  mkdir "$work/unpacked"
+  tar -xzf "$work"/dist/lista-*.tar.gz -C "$work/unpacked" || die "cannot unpack the tarball"
+  tree=$(echo "$work"/unpacked/lista-*)
+  echo "built from the tarball of ${revision:-HEAD}: ${tree##*/}"
+fi
+
 configure() { # configure BUILD_DIR BIN_DIR ARGS...: the exit status and stderr of a fresh configure
   local build=$1 bin=$2
   shift 2
-  PATH=$bin cmake -S "$src" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+  PATH=$bin cmake -S "$tree" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
     -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF "$@" >"$build.out" 2>"$build.err"
 }
@@ -85,9 +100,7 @@ else
     PATH=$work/bin LOCPATH=$work/no-locales "${wrapper[@]}" ctest --test-dir "$work/plain" \
       --output-on-failure --output-junit "$junit" "$@" >>"$work/ctest.log" 2>&1
   }
-  # The unit tests but GoogleTest's cases (named SUITE.CASE), which need no tool and run in
-  # every build of make test: the C and C++ clients show that the build works.
-  run_ctest "$work/unit.xml" -L unit -E '[.]' ||
+  run_ctest "$work/unit.xml" -L '^unit$' ||
     { tail -40 "$work/ctest.log"; fail "with only the minimal tools, the unit tests failed"; }
   wrapper=("${no_terminal[@]}")
   run_ctest "$work/needing.xml" -R "^($names)\$" ||
@@ -116,29 +129,11 @@ else
         fail "$test's skip does not name $tool and its package $package: $line"
     done
   done
-  echo "with only the compilers, cmake and GoogleTest: configured, built, the clients' unit tests" \
+  echo "with only the compilers, cmake and GoogleTest: configured, built, the unit tests" \
     "passed; skipped:"
   sed 's/^/  /' "$work/skips"
 fi
 
-# Every tool hidden and the tests off: the library and the demonstration build, the demo runs.
-if configure "$work/bare" "$work/bin" -DBUILD_TESTING=OFF; then
-  if PATH=$work/bin cmake --build "$work/bare" >"$work/bare-build.log" 2>&1; then
-    "$work/bare/lista_demo" >"$work/demo.out" 2>&1 &&
-      cmp -s "$work/demo.out" "$src/tests/data/transcript.txt" ||
-      fail "the demonstration built without the tests does not print its transcript"
-    [ -f "$work/bare/liblista.a" ] || fail "no liblista.a was built without the tests"
-    [ ! -e "$work/bare/tests" ] || fail "-DBUILD_TESTING=OFF still configured the tests"
-    echo "with the tests off and their tools hidden: the library and the demonstration build," \
-      "the demonstration runs"
-  else
-    fail "the build without the tests failed:"
-    cat "$work/bare-build.log"
-  fi
-else
-  fail "the configuration without the tests failed:"
-  cat "$work/bare.err"
-fi
 [ "$failures" -eq 0 ] && [ ${#no_terminal[@]} -eq 0 ] &&
   skip "no mount namespace (unshare -rm) to hide the pseudo-terminal in; the rest passed"
 finish
