@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Uses the library as another project would, with few configure steps: three build trees of the
 # library and two parent projects make every install, and one consumer project is built against
-# all of them.
-# - Installs: both kinds from one tree into the prefix it was configured for, by component, and
-#   into a prefix that is then moved; the static archive built as Debian's package builds it (for
-#   /usr, multiarch libdir, dpkg-buildflags) and the shared library configured for /usr/local,
+# all of them. Two of the trees are other tests' (CTest fixtures), in TREES_DIR: readme/, where
+# tests/check_doc_commands.sh ran the README's commands, and shared/, the build of
+# tests/check_hidden_visibility.sh.
+# - Installs: both kinds from one tree (the README's build/lib) into the prefix it was configured
+#   for (the README's "$HOME/.local"), by component, and into a prefix that is then moved; the
+#   static archive built as Debian's package builds it (for /usr, multiarch libdir,
+#   dpkg-buildflags) and the shared library configured for /usr/local (with hidden visibility),
 #   each installed with DESTDIR and with cmake --install --prefix elsewhere, alone and both into
 #   one prefix in either order.
 # - pkg-config under every route (the configured prefix, --prefix, DESTDIR, a moved prefix read
@@ -20,11 +23,11 @@
 #   documents kept out of the parent's) and FetchContent (shared, under a global hidden preset
 #   that leaves its exports as they are, include(CTest), its own lista_demo, installed whole and
 #   by component).
-#   check_package.sh SOURCE_DIR C_COMPILER CXX_COMPILER VERSION SOVERSION FUNCTION...
+#   check_package.sh SOURCE_DIR TREES_DIR C_COMPILER CXX_COMPILER VERSION SOVERSION FUNCTION...
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
-src=$1 cc=$2 cxx=$3 version=$4 soversion=$5
-shift 5
+src=$1 trees=$2 cc=$3 cxx=$4 version=$5 soversion=$6
+shift 6
 functions=("$@")
 log=$work/log
 data=$src/tests/data
@@ -100,14 +103,17 @@ parent_libraries() {
   done
 }
 
-# Each prefix: its libdir and the kinds it holds.
-declare -A libdir kinds
+# Each prefix: its folder (else $work/PREFIX), its libdir and the kinds it holds; each kind's tree.
+declare -A at libdir kinds tree
 step "one build tree, both kinds: the configured prefix, by component, a moved prefix"
-library "$work/build-both" -DCMAKE_INSTALL_PREFIX="$work/both"
-quiet cmake --install "$work/build-both"
-libdir[both]=$work/both/lib kinds[both]="static shared"
+tree[both]=$trees/readme/lista/build/lib tree[static]=$work/build-static tree[shared]=$trees/shared
+at[both]=$trees/readme/home/.local
+for kind in both shared; do
+  [ -f "${tree[$kind]}/cmake_install.cmake" ] || die "no build tree ${tree[$kind]}: run by ctest"
+done
+libdir[both]=${at[both]}/lib kinds[both]="static shared"
 for component in Runtime Development; do
-  quiet cmake --install "$work/build-both" --component "$component" --prefix "$work/$component"
+  quiet cmake --install "${tree[both]}" --component "$component" --prefix "$work/$component"
 done
 runtime=$(files "$work/Runtime")
 expected=$(printf '%s\n' "lib/liblista.so.$soversion" "lib/liblista.so.$version")
@@ -117,9 +123,9 @@ case $'\n'"$development"$'\n' in
   *$'\n'lib/liblista.so.$soversion$'\n'* | *$'\n'lib/liblista.so.$version$'\n'*)
     fail "the Development component holds the runtime library" ;;
 esac
-[ "$(printf '%s\n' "$runtime" "$development" | sort)" = "$(files "$work/both")" ] ||
+[ "$(printf '%s\n' "$runtime" "$development" | sort)" = "$(files "${at[both]}")" ] ||
   fail "the Runtime and the Development components together are not the whole install"
-quiet cmake --install "$work/build-both" --prefix "$work/before-move"
+quiet cmake --install "${tree[both]}" --prefix "$work/before-move"
 mv "$work/before-move" "$work/moved"
 libdir[moved]=$work/moved/lib kinds[moved]="static shared"
 
@@ -131,22 +137,21 @@ library "$work/build-static" -DBUILD_SHARED_LIBS=off -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR="$multiarch" \
   -DCMAKE_CXX_FLAGS="$debian_flags" -DCMAKE_C_FLAGS="$debian_flags"
 step "the shared library configured for /usr/local: DESTDIR, and --prefix elsewhere"
-library "$work/build-shared" -DBUILD_SHARED_LIBS=TRUE -DCMAKE_INSTALL_LIBDIR="$multiarch"
 for kind in static shared; do
-  quiet cmake --install "$work/build-$kind" --prefix "$work/$kind"
+  quiet cmake --install "${tree[$kind]}" --prefix "$work/$kind"
   libdir[$kind]=$work/$kind/$multiarch kinds[$kind]=$kind
 done
 for kind in static shared; do
-  quiet cmake --install "$work/build-$kind" --prefix "$work/both-a"
+  quiet cmake --install "${tree[$kind]}" --prefix "$work/both-a"
 done
 for kind in shared static; do
-  quiet cmake --install "$work/build-$kind" --prefix "$work/both-b"
+  quiet cmake --install "${tree[$kind]}" --prefix "$work/both-b"
 done
 for prefix in both-a both-b; do
   libdir[$prefix]=$work/$prefix/$multiarch kinds[$prefix]="static shared"
 done
 # DESTDIR into a staging folder, then unpacked into its prefix, as a package manager would.
-DESTDIR=$work/stage quiet cmake --install "$work/build-shared" --prefix "$work/unpacked"
+DESTDIR=$work/stage quiet cmake --install "${tree[shared]}" --prefix "$work/unpacked"
 mv "$work/stage$work/unpacked" "$work/unpacked"
 libdir[unpacked]=$work/unpacked/$multiarch kinds[unpacked]=shared
 
@@ -154,7 +159,7 @@ step "installed under /usr and /usr/local, pkg-config asks for -llista alone"
 for entry in "static|/usr" "shared|/usr/local"; do
   IFS='|' read -r kind system <<<"$entry"
   stage=$work/stage-$kind
-  DESTDIR=$stage quiet cmake --install "$work/build-$kind"
+  DESTDIR=$stage quiet cmake --install "${tree[$kind]}"
   pc=$stage$system/$multiarch/pkgconfig/lista.pc
   [ -f "$pc" ] || die "$system: no $pc installed"
   cflags=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --cflags lista | sed "s/ *$//")
@@ -169,7 +174,7 @@ for entry in "static|/usr" "shared|/usr/local"; do
     fail "$system: pkg-config --variable=libdir lista printed $dir; the library is $library"
   echo "$system: --cflags '$cflags', --libs '$libs', libdir $dir"
 done
-rm -rf "$work/build-both" "$work/build-static" "$work/build-shared"
+rm -rf "$work/build-static"
 
 # The parents. plain: add_subdirectory, sets neither BUILD_SHARED_LIBS nor BUILD_TESTING; links
 # the target lista as a parent of 0.3.0 did, has shared libraries per visibility setting and
@@ -352,7 +357,7 @@ fi
 echo "$version: $(tr '\n' ' ' <"$build/versions/found.txt")"
 
 for prefix in both static shared both-a both-b moved plain; do
-  dir=$work/$prefix lib=${libdir[$prefix]}
+  dir=${at[$prefix]:-$work/$prefix} lib=${libdir[$prefix]}
   read -r -a prefix_kinds <<<"${kinds[$prefix]}"
   step "$prefix: the installed files, the package's targets, examples and components"
   include=$dir/include

@@ -11,9 +11,14 @@
 # skipped, saying what it lacks (a tool with the Debian package tools/check-deps.sh gives it).
 # Without GoogleTest the configuration must stop with one line that names its package and
 # -DBUILD_TESTING=OFF (tests/check_debian.sh builds with that switch and every tool hidden).
-#   check_plain_configure.sh SOURCE_DIR C_COMPILER CXX_COMPILER GTEST_CONFIG_DIR
+# Last, src/lista.symbols of the tree edited, an incremental build of the shared library exports
+# the new set of functions.
+#   check_plain_configure.sh SOURCE_DIR C_COMPILER CXX_COMPILER GTEST_CONFIG_DIR SOVERSION
+#                            FUNCTION...
 . "$(dirname "$0")/testlib.sh"
-src=$1 cc=$2 cxx=$3 gtest_dir=$4
+src=$1 cc=$2 cxx=$3 gtest_dir=$4 soversion=$5
+shift 5
+functions=("$@")
 
 # The tests that need what is hidden: "test tool..." for tools, "test =TEXT" for another need,
 # TEXT being what its reason must say (the shared build has every such test).
@@ -35,17 +40,21 @@ no_terminal=(unshare -rm sh -c 'mount -t tmpfs no-terminal /dev/pts && exec "$@"
 
 # The tarball's tree: the tracked files, each as the work tree has it, at the commit git stash
 # create makes of them (HEAD when nothing changed); no file of the work tree that git does not
-# track reaches it.
-tree=$src
+# track reaches it. A source tree that is no git checkout is copied as it is.
+mkdir "$work/unpacked"
 top=$(git -C "$src" rev-parse --show-toplevel 2>/dev/null) || top=""
 if [ -n "$top" ] && [ "$top" = "$(cd "$src" && pwd -P)" ]; then
-  revision=$(git -C "$src" -c user.name=lista -c user.email=lista@localhost stash create) || die "git stash create failed in $src"
+  revision=$(git -C "$src" -c user.name=lista -c user.email=lista@localhost stash create) ||
+    die "git stash create failed in $src"
   "$src/tools/dist.sh" "$work/dist" "${revision:-HEAD}" >"$work/dist.log" 2>&1 ||
     { cat "$work/dist.log"; die "tools/dist.sh failed"; }
-  mkdir "$work/unpacked"
   tar -xzf "$work"/dist/lista-*.tar.gz -C "$work/unpacked" || die "cannot unpack the tarball"
   tree=$(echo "$work"/unpacked/lista-*)
   echo "built from the tarball of ${revision:-HEAD}: ${tree##*/}"
+else
+  tree=$work/unpacked/lista
+  mkdir "$tree"
+  tar -C "$src" --exclude=./build -cf - . | tar -xf - -C "$tree" || die "cannot copy $src"
 fi
 
 configure() { # configure BUILD_DIR BIN_DIR ARGS...: the exit status and stderr of a fresh configure
@@ -132,6 +141,23 @@ else
   echo "with only the compilers, cmake and GoogleTest: configured, built, the unit tests" \
     "passed; skipped:"
   sed 's/^/  /' "$work/skips"
+
+  # The export list edited, the next build, without a new configure, exports the new one.
+  kept=("${functions[@]:0:${#functions[@]}-1}")
+  dropped=${functions[${#functions[@]}-1]}
+  library=$(find "$work/plain" -maxdepth 1 -name "liblista.so.$soversion.*" -type f)
+  grep -vx "$dropped" "$tree/src/lista.symbols" >"$work/symbols"
+  mv "$work/symbols" "$tree/src/lista.symbols"
+  if ! PATH=$work/bin cmake --build "$work/plain" --target lista_shared >"$work/edit.log" 2>&1; then
+    tail -30 "$work/edit.log"
+    fail "the build after an edit of src/lista.symbols failed"
+  elif ! "$src/tests/check_exports.sh" shared "$library" "liblista.so.$soversion" \
+    "LISTA_$soversion" "${kept[@]}" >"$work/exports.out"; then
+    cat "$work/exports.out"
+    fail "after $dropped left src/lista.symbols, the exports"
+  else
+    echo "the export list without $dropped, rebuilt: exports ${kept[*]}"
+  fi
 fi
 
 [ "$failures" -eq 0 ] && [ ${#no_terminal[@]} -eq 0 ] &&
