@@ -101,7 +101,11 @@ elif ! PATH=$work/bin cmake --build "$work/plain" >"$work/plain-build.log" 2>&1;
   fail "with only the compilers, cmake and GoogleTest the build failed:"
   tail -30 "$work/plain-build.log"
 else
-  names=$(for entry in "${needing[@]}"; do echo "${entry%% *}"; done | paste -sd '|')
+  # demo_unwritable_output runs the demonstration below its script: it runs here, not under
+  # this nested ctest, so that no test program runs deeper than the nested ctest's own tests.
+  # Its command is the one ctest has; status 77 is its skip, the reason the line it prints.
+  names=$(for entry in "${needing[@]}"; do echo "${entry%% *}"; done |
+    grep -vx demo_unwritable_output | paste -sd '|')
   wrapper=()
   run_ctest() { # run_ctest JUNIT ARGS...: ctest in the plain build, under $wrapper, hiding all
     local junit=$1
@@ -114,11 +118,21 @@ else
   wrapper=("${no_terminal[@]}")
   run_ctest "$work/needing.xml" -R "^($names)\$" ||
     { tail -40 "$work/ctest.log"; fail "with only the minimal tools, a test needing more failed"; }
+  mapfile -d '' -t command < <(ctest --test-dir "$work/plain" --show-only=json-v1 \
+    -R '^demo_unwritable_output$' | python3 -c 'import json, sys
+for word in json.load(sys.stdin)["tests"][0]["command"]: print(word, end="\0")')
+  (cd "$work/plain/tests" && PATH=$work/bin LOCPATH=$work/no-locales "${wrapper[@]}" \
+    "${command[@]}") >"$work/unwritable.out" 2>&1
+  status=$?
+  [ "$status" -eq 0 ] || [ "$status" -eq 77 ] ||
+    { cat "$work/unwritable.out"; fail "demo_unwritable_output failed (status $status)"; }
   for run in unit needing; do
     "$src/tools/ctest-junit.py" "$work/$run.xml" >"$work/$run.verdict" ||
       fail "the $run tests did not all pass or skip for a reason:" "$(cat "$work/$run.verdict")"
     sed -n 's/^skipped\t\(.*\)\t\(.*\)$/\2 (\1)/p' "$work/$run.verdict"
   done >"$work/skips"
+  [ "$status" -ne 77 ] ||
+    sed -n 's/^skipped: \(.*\)/demo_unwritable_output (\1)/p' "$work/unwritable.out" >>"$work/skips"
   for entry in "${needing[@]}"; do
     read -r test tools <<<"$entry"
     line=$(grep -F "$test (" "$work/skips")
