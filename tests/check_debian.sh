@@ -5,7 +5,10 @@
 # install puts into debian/tmp must go into a package (dh_missing fails on any other), each
 # package holds what its .install file names, and the shared library's symbols are exactly those
 # of the symbols file. The tests are left out of this build (-DBUILD_TESTING=OFF): they install
-# nothing, and building them would only cost time.
+# nothing, and building them would only cost time. The build is also the one without any tool of
+# the tests: their tools are hidden from PATH and from CMake's search of the system folders (so
+# GoogleTest cannot be found either), and the library, the demonstration, which must print its
+# transcript, and no test are built.
 #   check_debian.sh SOURCE_DIR C_COMPILER CXX_COMPILER VERSION SOVERSION FUNCTION...
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
@@ -71,14 +74,26 @@ printf '%s\n' usr/include/lista.h "usr/lib/*/liblista.a" "usr/lib/*/liblista.so"
   >debian/liblista-dev.install
 
 export DEB_BUILD_OPTIONS="nocheck parallel=${JOBS:-2}" CC=$cc CXX=$cxx
+path_without "$work/bin" "${optional_tools[@]}"
 run() {
-  "$@" >"$work/log" 2>&1 && return
+  PATH=$work/bin "$@" >"$work/log" 2>&1 && return
   local status=$?
   cat "$work/log"
   die "$* failed (status $status)"
 }
-run dh_auto_configure --buildsystem=cmake -- -DBUILD_TESTING=OFF
+run dh_auto_configure --buildsystem=cmake -- -DBUILD_TESTING=OFF \
+  -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF
 run dh_auto_build --buildsystem=cmake
+build=$(find . -maxdepth 1 -name 'obj-*' -type d)
+[ -f "$build/CMakeCache.txt" ] || die "no build folder of dh_auto_configure: $build"
+"$build/lista_demo" >"$work/demo.out" 2>&1 &&
+  cmp -s "$work/demo.out" "$src/tests/data/transcript.txt" ||
+  fail "the demonstration built without the tests' tools does not print its transcript"
+[ -f "$build/liblista.a" ] || fail "no liblista.a was built"
+[ ! -e "$build/tests" ] || fail "-DBUILD_TESTING=OFF still configured the tests"
+echo "with the tests off and their tools hidden: the library and the demonstration build," \
+  "the demonstration runs"
 run dh_auto_install --buildsystem=cmake
 run dh_install
 run dh_missing

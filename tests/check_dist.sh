@@ -4,16 +4,15 @@
 # same bytes every time, and so is a tarball made from the tree itself; the checksum file
 # verifies it in a folder that holds only the two; it holds exactly the committed files, each
 # with its committed bytes (no CR the commit does not have) and mode, under lista-VERSION/, with
-# the commit's time and no name or time in the gzip header. The unpacked tree is then
-# configured and built as a distribution's build would, with only cmake, the compilers and
-# GoogleTest (the other tools hidden from PATH and from CMake's search of the system folders),
-# and its unit tests run; unpacked alone or inside another git work tree, its own copy of this
-# test skips, and its tools/dist.sh refuses with a line that says why.
-#   check_dist.sh SOURCE_DIR C_COMPILER CXX_COMPILER VERSION GTEST_CONFIG_DIR
+# the commit's time and no name or time in the gzip header; unpacked alone or inside another git
+# work tree, its own copy of this test skips, and its tools/dist.sh refuses with a line that says
+# why. tests/check_plain_configure.sh builds a tarball of the work tree, as a distribution would,
+# and runs its unit tests.
+#   check_dist.sh SOURCE_DIR VERSION
 # Skipped when SOURCE_DIR is not the top of a git work tree (a tree unpacked from the tarball).
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
-src=$1 cc=$2 cxx=$3 version=$4 gtest_dir=${5:-}
+src=$1 version=$2
 name=lista-$version
 
 command -v git >/dev/null || skip "git is not installed (Debian package git)"
@@ -174,7 +173,7 @@ git init -q "$outer" && git -C "$outer" -c user.name=lista -c user.email=lista@l
 mkdir -p "$outer/third_party"
 tar -xzf "$tarball" -C "$outer/third_party" || die "cannot unpack $tarball"
 for place in "$tree" "$outer/third_party/$name"; do
-  "$place/tests/check_dist.sh" "$place" "$cc" "$cxx" "$version" "$gtest_dir" >"$work/nested" 2>&1
+  "$place/tests/check_dist.sh" "$place" "$version" >"$work/nested" 2>&1
   status=$?
   if [ "$status" -ne 77 ] || ! grep -q '^skipped: ' "$work/nested"; then
     fail "the tarball's test in $place did not skip (status $status): $(head -3 "$work/nested")"
@@ -186,29 +185,6 @@ for place in "$tree" "$outer/third_party/$name"; do
   fi
 done
 
-# The unpacked tree configures and builds with the minimal tools, and its unit tests pass.
-build=$work/build
-path_without "$work/bin" "${optional_tools[@]}"
-# CMake's own search of the system folders would find the hidden tools; GoogleTest is then found
-# through its package folder. Without one, only PATH hides them.
-hide=()
-[ -z "$gtest_dir" ] || hide=(-DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DGTest_DIR="$gtest_dir"
-  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
-if ! PATH=$work/bin cmake -S "$tree" -B "$build" -DCMAKE_C_COMPILER="$cc" \
-  -DCMAKE_CXX_COMPILER="$cxx" "${hide[@]}" >"$work/configure.log" 2>&1; then
-  cat "$work/configure.log"
-  die "the unpacked tree does not configure with the minimal tools"
-fi
-# The hidden tools were not found: the build registered their tests as skipped.
-grep -q '^demo_valgrind (valgrind missing' "$build/skipped-tests.txt" ||
-  fail "the unpacked tree's build found valgrind, which was hidden"
-# The parallelism comes from make's environment (CMAKE_BUILD_PARALLEL_LEVEL, CTEST_PARALLEL_LEVEL).
-PATH=$work/bin cmake --build "$build" >"$work/build.log" 2>&1 ||
-  { tail -40 "$work/build.log"; die "the unpacked tree does not build"; }
-PATH=$work/bin ctest --test-dir "$build" -L '^unit$' --no-tests=error \
-  --output-on-failure >"$work/ctest.log" 2>&1 ||
-  { tail -60 "$work/ctest.log"; die "the unpacked tree's unit tests fail"; }
-grep -E '^[0-9]+% tests passed' "$work/ctest.log"
 [ "$failures" -eq 0 ] &&
-  echo "$name.tar.gz: the same bytes under every setting, the committed files, builds and passes"
+  echo "$name.tar.gz: the same bytes under every setting, the committed files"
 finish

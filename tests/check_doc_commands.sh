@@ -4,14 +4,21 @@
 # with HOME in a scratch folder, so that an install into "$HOME/.local" stays there. Each must
 # succeed. A command that picks tests out (ctest -R or -L, --gtest_filter) is then run once more
 # with a selection that holds no test, which must fail. `make test` is left out: it is the run
-# this test belongs to.
-#   check_doc_commands.sh SOURCE_DIR DOCUMENT...
+# this test belongs to. With --keep DIR the copy (DIR/lista) and HOME (DIR/home) are made in DIR,
+# emptied first, and left there: tests/check_package.sh uses the README's install.
+#   check_doc_commands.sh [--keep DIR] SOURCE_DIR DOCUMENT...
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
+place=$work
+if [ "$1" = --keep ]; then
+  place=$2
+  shift 2
+  rm -rf "$place"
+fi
 src=$1
 shift
-tree=$work/lista
-mkdir -p "$tree" "$work/home"
+tree=$place/lista
+mkdir -p "$tree" "$place/home"
 tar -C "$src" --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$tree" ||
   die "cannot copy $src"
 
@@ -32,7 +39,7 @@ emptied() {
   esac
 }
 run() {  # run WHAT COMMAND: the command's status, its output in $work/out
-  (cd "$tree" && HOME=$work/home bash -e -o pipefail -c "$2") >"$work/out" 2>&1
+  (cd "$tree" && HOME=$place/home bash -e -o pipefail -c "$2") >"$work/out" 2>&1
 }
 
 count=0

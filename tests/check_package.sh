@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Uses the library as another project would, with few configure steps: three build trees of the
 # library and two parent projects make every install, and one consumer project is built against
-# all of them.
-# - Installs: both kinds from one tree into the prefix it was configured for, by component, and
-#   into a prefix that is then moved; the static archive built as Debian's package builds it (for
-#   /usr, multiarch libdir, dpkg-buildflags) and the shared library configured for /usr/local,
+# all of them. Two of the trees are other tests' (CTest fixtures), in TREES_DIR: readme/, where
+# tests/check_doc_commands.sh ran the README's commands, and shared/, the build of
+# tests/check_hidden_visibility.sh.
+# - Installs: both kinds from one tree (the README's build/lib) into the prefix it was configured
+#   for (the README's "$HOME/.local"), by component, and into a prefix that is then moved; the
+#   static archive built as Debian's package builds it (for /usr, multiarch libdir,
+#   dpkg-buildflags) and the shared library configured for /usr/local (with hidden visibility),
 #   each installed with DESTDIR and with cmake --install --prefix elsewhere, alone and both into
 #   one prefix in either order.
 # - pkg-config under every route (the configured prefix, --prefix, DESTDIR, a moved prefix read
@@ -15,14 +18,16 @@
 #   table of version requests (ranges, EXACT, another pointer size), and shared libraries that
 #   link the installed archive under each visibility setting exporting only their own function.
 # - The parents: add_subdirectory (static, the parent setting none of BUILD_SHARED_LIBS and
-#   BUILD_TESTING; the 0.3.0 target name lista; its shared libraries per visibility setting;
-#   LISTA_INSTALL=ON with absolute install folders, the documents kept out of the parent's) and
-#   FetchContent (shared, include(CTest), its own lista_demo, installed whole and by component).
-#   check_package.sh SOURCE_DIR C_COMPILER CXX_COMPILER VERSION SOVERSION FUNCTION...
+#   BUILD_TESTING; the 0.3.0 target name lista; its shared libraries per visibility setting, a
+#   global hidden preset among them; LISTA_INSTALL=ON with absolute install folders, the
+#   documents kept out of the parent's) and FetchContent (shared, under a global hidden preset
+#   that leaves its exports as they are, include(CTest), its own lista_demo, installed whole and
+#   by component).
+#   check_package.sh SOURCE_DIR TREES_DIR C_COMPILER CXX_COMPILER VERSION SOVERSION FUNCTION...
 # shellcheck source=tests/testlib.sh
 . "$(dirname "$0")/testlib.sh"
-src=$1 cc=$2 cxx=$3 version=$4 soversion=$5
-shift 5
+src=$1 trees=$2 cc=$3 cxx=$4 version=$5 soversion=$6
+shift 6
 functions=("$@")
 log=$work/log
 data=$src/tests/data
@@ -85,7 +90,8 @@ __attribute__((visibility("default"))) int parent_conta(void) {
 }
 C
 # parent_libraries TARGET: CMake lines for three shared libraries of parent.c linked to TARGET,
-# one per visibility setting: the preset on the target, the compiler's flag, none.
+# one per visibility setting: the preset on the target, the compiler's flag, none. The plain
+# parent has a fourth, parent_global, made under its global hidden preset.
 parent_libraries() {
   printf '%s\n' "add_library(parent_preset SHARED \"$work/parent.c\")" \
     "set_target_properties(parent_preset PROPERTIES C_VISIBILITY_PRESET hidden)" \
@@ -97,14 +103,17 @@ parent_libraries() {
   done
 }
 
-# Each prefix: its libdir and the kinds it holds.
-declare -A libdir kinds
+# Each prefix: its folder (else $work/PREFIX), its libdir and the kinds it holds; each kind's tree.
+declare -A at libdir kinds tree
 step "one build tree, both kinds: the configured prefix, by component, a moved prefix"
-library "$work/build-both" -DCMAKE_INSTALL_PREFIX="$work/both"
-quiet cmake --install "$work/build-both"
-libdir[both]=$work/both/lib kinds[both]="static shared"
+tree[both]=$trees/readme/lista/build/lib tree[static]=$work/build-static tree[shared]=$trees/shared
+at[both]=$trees/readme/home/.local
+for kind in both shared; do
+  [ -f "${tree[$kind]}/cmake_install.cmake" ] || die "no build tree ${tree[$kind]}: run by ctest"
+done
+libdir[both]=${at[both]}/lib kinds[both]="static shared"
 for component in Runtime Development; do
-  quiet cmake --install "$work/build-both" --component "$component" --prefix "$work/$component"
+  quiet cmake --install "${tree[both]}" --component "$component" --prefix "$work/$component"
 done
 runtime=$(files "$work/Runtime")
 expected=$(printf '%s\n' "lib/liblista.so.$soversion" "lib/liblista.so.$version")
@@ -114,9 +123,9 @@ case $'\n'"$development"$'\n' in
   *$'\n'lib/liblista.so.$soversion$'\n'* | *$'\n'lib/liblista.so.$version$'\n'*)
     fail "the Development component holds the runtime library" ;;
 esac
-[ "$(printf '%s\n' "$runtime" "$development" | sort)" = "$(files "$work/both")" ] ||
+[ "$(printf '%s\n' "$runtime" "$development" | sort)" = "$(files "${at[both]}")" ] ||
   fail "the Runtime and the Development components together are not the whole install"
-quiet cmake --install "$work/build-both" --prefix "$work/before-move"
+quiet cmake --install "${tree[both]}" --prefix "$work/before-move"
 mv "$work/before-move" "$work/moved"
 libdir[moved]=$work/moved/lib kinds[moved]="static shared"
 
@@ -128,22 +137,21 @@ library "$work/build-static" -DBUILD_SHARED_LIBS=off -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR="$multiarch" \
   -DCMAKE_CXX_FLAGS="$debian_flags" -DCMAKE_C_FLAGS="$debian_flags"
 step "the shared library configured for /usr/local: DESTDIR, and --prefix elsewhere"
-library "$work/build-shared" -DBUILD_SHARED_LIBS=TRUE -DCMAKE_INSTALL_LIBDIR="$multiarch"
 for kind in static shared; do
-  quiet cmake --install "$work/build-$kind" --prefix "$work/$kind"
+  quiet cmake --install "${tree[$kind]}" --prefix "$work/$kind"
   libdir[$kind]=$work/$kind/$multiarch kinds[$kind]=$kind
 done
 for kind in static shared; do
-  quiet cmake --install "$work/build-$kind" --prefix "$work/both-a"
+  quiet cmake --install "${tree[$kind]}" --prefix "$work/both-a"
 done
 for kind in shared static; do
-  quiet cmake --install "$work/build-$kind" --prefix "$work/both-b"
+  quiet cmake --install "${tree[$kind]}" --prefix "$work/both-b"
 done
 for prefix in both-a both-b; do
   libdir[$prefix]=$work/$prefix/$multiarch kinds[$prefix]="static shared"
 done
 # DESTDIR into a staging folder, then unpacked into its prefix, as a package manager would.
-DESTDIR=$work/stage quiet cmake --install "$work/build-shared" --prefix "$work/unpacked"
+DESTDIR=$work/stage quiet cmake --install "${tree[shared]}" --prefix "$work/unpacked"
 mv "$work/stage$work/unpacked" "$work/unpacked"
 libdir[unpacked]=$work/unpacked/$multiarch kinds[unpacked]=shared
 
@@ -151,7 +159,7 @@ step "installed under /usr and /usr/local, pkg-config asks for -llista alone"
 for entry in "static|/usr" "shared|/usr/local"; do
   IFS='|' read -r kind system <<<"$entry"
   stage=$work/stage-$kind
-  DESTDIR=$stage quiet cmake --install "$work/build-$kind"
+  DESTDIR=$stage quiet cmake --install "${tree[$kind]}"
   pc=$stage$system/$multiarch/pkgconfig/lista.pc
   [ -f "$pc" ] || die "$system: no $pc installed"
   cflags=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --cflags lista | sed "s/ *$//")
@@ -166,17 +174,26 @@ for entry in "static|/usr" "shared|/usr/local"; do
     fail "$system: pkg-config --variable=libdir lista printed $dir; the library is $library"
   echo "$system: --cflags '$cflags', --libs '$libs', libdir $dir"
 done
-rm -rf "$work/build-both" "$work/build-static" "$work/build-shared"
+rm -rf "$work/build-static"
 
 # The parents. plain: add_subdirectory, sets neither BUILD_SHARED_LIBS nor BUILD_TESTING; links
 # the target lista as a parent of 0.3.0 did, has shared libraries per visibility setting and
 # documents of its own, and installs lista with absolute install folders. manners: FetchContent,
 # a shared library, its own target lista_demo and include(CTest); it installs its program, which
 # must run from the install tree with nothing of lista but the shared library's runtime part.
+# Each adds lista under a global hidden preset (the plain one unsets it after its library
+# parent_global, so that its other libraries have the settings they are named for).
+hidden_preset=("set(CMAKE_C_VISIBILITY_PRESET hidden)" "set(CMAKE_CXX_VISIBILITY_PRESET hidden)"
+  "set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)")
 step "add_subdirectory, static: the library alone, the 0.3.0 target, exports, documents"
 parent=$work/plain
-parent_project "$parent" "set(CMAKE_POSITION_INDEPENDENT_CODE ON)" "include(GNUInstallDirs)"
+parent_project "$parent" "set(CMAKE_POSITION_INDEPENDENT_CODE ON)" "include(GNUInstallDirs)" \
+  "${hidden_preset[@]}" "add_library(parent_global SHARED \"$work/parent.c\")" \
+  "target_link_libraries(parent_global PRIVATE lista::lista_static)"
 {
+  echo "unset(CMAKE_C_VISIBILITY_PRESET)"
+  echo "unset(CMAKE_CXX_VISIBILITY_PRESET)"
+  echo "unset(CMAKE_VISIBILITY_INLINES_HIDDEN)"
   echo "add_executable(exemplo_030 \"$src/examples/exemplo.c\")"
   echo "target_link_libraries(exemplo_030 PRIVATE lista)"
   echo "get_target_property(type lista TYPE)"
@@ -198,7 +215,9 @@ expect "$dir/exemplo_030" "$data/exemplo_c.txt"
 [ -x "$dir/lista/lista_demo" ] || fail "LISTA_BUILD_DEMO=ON did not build the demonstration"
 if compgen -G "$dir/lista/liblista.so*" >/dev/null; then fail "the shared library was built too"; fi
 links "$dir/exemplo_c" static -
-for library in parent_preset parent_flag parent_none; do exports_only "$dir/lib$library.so"; done
+for library in parent_global parent_preset parent_flag parent_none; do
+  exports_only "$dir/lib$library.so"
+done
 quiet cmake --install "$dir"
 [ "$(files "$work/plain/share/doc/parent")" = LICENSE ] ||
   fail "the parent's documents folder holds: $(files "$work/plain/share/doc/parent" | tr '\n' ' ')"
@@ -208,13 +227,13 @@ quiet cmake --install "$dir"
 rm -rf "$dir"
 
 manners=$work/manners
-parent_project "$manners" "include(CTest)" "include(GNUInstallDirs)" \
+parent_project "$manners" "include(CTest)" "include(GNUInstallDirs)" "${hidden_preset[@]}" \
   "set(CMAKE_INSTALL_RPATH \"\\\$ORIGIN/../\${CMAKE_INSTALL_LIBDIR}\")" \
   "add_executable(lista_demo \"$src/examples/exemplo.c\")" \
   "target_link_libraries(lista_demo PRIVATE lista)" "install(TARGETS lista_demo COMPONENT Runtime)"
 printf '%s\n' "get_target_property(type lista TYPE)" \
   "file(WRITE \"\${CMAKE_BINARY_DIR}/lista-type.txt\" \"\${type}\")" >>"$manners/CMakeLists.txt"
-step "FetchContent, shared: the parent's own lista_demo, CTest, its install, by component"
+step "FetchContent, shared, hidden: exports, its own lista_demo, CTest, install by component"
 dir=$work/manners-build
 # Disconnected, as debhelper configures: the sources are there, and no sub-build fetches them.
 cmake_with -S "$manners" -B "$dir" -DROUTE=fetchcontent -DBUILD_SHARED_LIBS=yes \
@@ -225,6 +244,9 @@ lista_dir=$(dirname "$(find "$dir" -name 'lista.map' | head -1)")
 [ -d "$lista_dir" ] || die "no build folder of lista in $dir"
 [ ! -e "$lista_dir/tests" ] || fail "a parent's include(CTest) configured lista's tests"
 [ ! -e "$lista_dir/liblista.a" ] || fail "the static library was built too"
+quiet "$src/tests/check_exports.sh" shared "$lista_dir/liblista.so.$version" \
+  "liblista.so.$soversion" "LISTA_$soversion" "${functions[@]}"
+expect "$dir/exemplo_c" "$data/exemplo_c.txt"
 [ "$(cat "$dir/lista-type.txt")" = SHARED_LIBRARY ] ||
   fail "the target lista is a $(cat "$dir/lista-type.txt"), not the shared library"
 case " $(needed "$dir/lista_demo")" in
@@ -335,7 +357,7 @@ fi
 echo "$version: $(tr '\n' ' ' <"$build/versions/found.txt")"
 
 for prefix in both static shared both-a both-b moved plain; do
-  dir=$work/$prefix lib=${libdir[$prefix]}
+  dir=${at[$prefix]:-$work/$prefix} lib=${libdir[$prefix]}
   read -r -a prefix_kinds <<<"${kinds[$prefix]}"
   step "$prefix: the installed files, the package's targets, examples and components"
   include=$dir/include
