@@ -7,7 +7,23 @@
 . "$(dirname "$0")/testlib.sh"
 demo=$1 demo_alloc_fail=$2 expected=$3
 here=$(cd "$(dirname "$0")" && pwd)
-replay=$here/replay_wrapper.sh
+# replay LOG STATUS run|skip PROGRAM...: stands in for valgrind, writing a valgrind log kept in
+# tests/data to $LISTA_TEST_WRAPPER_LOG and returning the status valgrind had then. With run,
+# PROGRAM runs first (as under valgrind); with skip it does not (valgrind gave up before starting
+# it). An empty LOG and STATUS "-" replay a clean run with the program's own status. A function,
+# not a program: the check script calls it in its own shell, one program less deep.
+# shellcheck disable=SC2317 # called by name, through the check script's wrapper argument
+replay() {
+  local log=$1 status=$2 mode=$3 program_status=0
+  shift 3
+  if [ "$mode" = run ]; then
+    "$@"
+    program_status=$?
+  fi
+  [ -n "$log" ] && cp "$log" "$LISTA_TEST_WRAPPER_LOG"
+  [ "$status" = - ] && return "$program_status"
+  return "$status"
+}
 message="valgrind cannot read this program's debug information"
 
 # script | replayed log | valgrind's status | program run | verdict | debug-info message
@@ -22,10 +38,10 @@ while IFS='|' read -r script log status mode verdict diagnosed; do
   program=$demo
   [ "$script" = check_demo_refused.sh ] && program=$demo_alloc_fail
   logpath=${log:+$here/data/$log}
-  # The script runs in a subshell of this one, not as a program of its own, so that the
+  # The script runs in a subshell of this one, where replay is defined, so that the
   # demonstration runs no deeper below make test than the tests' other programs do.
   (
-    set -- "$program" "$expected" "$replay" "$logpath" "$status" "$mode"
+    set -- "$program" "$expected" replay "$logpath" "$status" "$mode"
     # shellcheck source=/dev/null # the check script of this case
     . "$here/$script"
   ) >"$work/out" 2>&1
