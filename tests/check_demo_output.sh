@@ -29,8 +29,11 @@ sigpipe_status=$((128 + $(kill -l PIPE)))
 # How each case runs the demonstration; its status goes to $work/status.
 run_full() { "$@" "$demo" >/dev/full 2>"$work/err" </dev/null; echo $? >"$work/status"; }
 run_closed() { "$@" "$demo" >&- 2>"$work/err" </dev/null; echo $? >"$work/status"; }
+# The program alone on the left of the pipe, so that no subshell stands between this script and
+# it; its status from PIPESTATUS.
 run_early_reader() {
-  { "$@" "$demo" 2>"$work/err" </dev/null; echo $? >"$work/status"; } | head -1 >"$work/out"
+  "$@" "$demo" 2>"$work/err" </dev/null | head -1 >"$work/out"
+  echo "${PIPESTATUS[0]}" >"$work/status"
 }
 # stdbuf sets the buffering of the program's standard output before main runs: every write then
 # fails on its own, and the final flush has nothing left to fail on.
