@@ -310,14 +310,14 @@ CMAKE
 # The version requests: REQUEST|FOUND, 1 found, 0 refused. Every version of the soname's series
 # up to this one is satisfied, nothing newer; a range likewise, when this version lies in it;
 # EXACT this version alone; "bits N" asks from a build whose pointers have N bits.
-IFS=. read -r major minor _ <<<"$version"
+IFS=. read -r major minor patch <<<"$version"
 bits=$(($(getconf LONG_BIT) == 64 ? 32 : 64))
 requests=(
   "$major|1" "$major.0|1" "$major.$minor|1" "$version|1" "$major.$minor.99|0"
   "$major.$((minor + 1))|0" "$((major + 1)).0|0" "$((major + 1))|0"
   "$major.0...<$((major + 1)).0|1" "$major.0...$version|1" "$major.0...<$version|0"
   "$major.$((minor + 1))...<$((major + 1)).0|0" "$version...$((major + 1))|1"
-  "$version EXACT|1" "$major.$minor EXACT|1" "$major.$minor.1 EXACT|0"
+  "$version EXACT|1" "$major.$minor EXACT|$((patch == 0))" "$major.$minor.$((patch + 1)) EXACT|0"
   "bits $bits $version|0" "bits $bits $major|0"
 )
 for ((older = 0; older < minor; older++)); do
