@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs a Windows program under wine, with wine's state in PREFIX, its own messages off, and the
 # DLLs it needs looked up in the directories DLL_DIRS (separated by colons). Without a PROGRAM it
-# only makes the prefix.
+# only makes the prefix. wine's messages are off but for its errors, which name its own failures,
+# and wine runs without address space randomisation: Debian's wine64 is not position-independent,
+# and now and then the randomised heap covers the page wine must map at 0x7ffe0000, which fails
+# the start ("wine: failed to map the shared user data").
 #   wine-run.sh PREFIX DLL_DIRS [PROGRAM [ARGUMENT...]]
 # The first run creates the prefix, which takes a few seconds; runs started meanwhile (ctest -j)
 # wait for it instead of creating it a second time. Every run then finds a wineserver up: one
@@ -13,8 +16,9 @@
 # test presets) is stopped, with a line that says so, and the run fails with timeout's status
 # 124 (137 when it ignored TERM and was killed 10 s later).
 # A program that failed while its standard error carries wine's own failure (it lost the
-# wineserver, or wine could not start it) and its output no failure of its own is run once
-# more, after a line that says so. A program that failed on its own, silently as abort() does
+# wineserver; wine could not start it, or a death test's child; glibc's loader failed as wine's
+# process ended) and its output no failure of its own is run once more, after a line that says
+# so. A program that failed on its own, silently as abort() does
 # under wine included, is never run again.
 set -u
 prefix=$1 dll_dirs=$2
@@ -23,12 +27,12 @@ limit=${LISTA_WINE_TIMEOUT:-840}
 # wine sees the host's file system as drive Z:.
 IFS=: read -ra dll_dir_list <<<"$dll_dirs"
 WINEPATH=$(printf 'Z:%s;' "${dll_dir_list[@]}")
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEPATH=${WINEPATH%;}
+export WINEPREFIX=$prefix WINEDEBUG=-all,err+all WINEPATH=${WINEPATH%;}
 mkdir -p "$prefix"
 (
   flock 9
   if [ ! -e "$prefix/.lista-ready" ]; then
-    wine wineboot --init >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
+    setarch -R wine wineboot --init >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
     wineserver --wait
     touch "$prefix/.lista-ready"
   fi
@@ -36,7 +40,7 @@ mkdir -p "$prefix"
   # services may keep the lock's descriptor, which would hold the lock as long as they live, nor
   # the caller's output, which a caller waits to see end.
   if wineserver -p"${LISTA_WINE_LINGER:-30}" </dev/null >/dev/null 2>&1 9>&-; then
-    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
+    setarch -R wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
   fi
 ) 9>"$prefix.lock" || exit 1
 [ $# -gt 0 ] || exit 0
@@ -52,12 +56,12 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 run() {
   if [ "$judged" -eq 1 ]; then
-    timeout --kill-after=10 "$limit" wine "$@" >"$out" 2>"$err"
+    timeout --kill-after=10 "$limit" setarch -R wine "$@" >"$out" 2>"$err"
     status=$?
     cat "$out"
     cat "$err" >&2
   else
-    timeout --kill-after=10 "$limit" wine "$@"
+    timeout --kill-after=10 "$limit" setarch -R wine "$@"
     status=$?
   fi
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
@@ -65,9 +69,13 @@ run() {
       "stopped" >&2
   fi
 }
+# wine's own failures, as its messages name them.
+own='^wine client error:|^wine: (could not|cannot|failed to) '
+own+='|^err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: '
+own+='|^Inconsistency detected by ld\.so: '
 run "$@"
 if [ "$judged" -eq 1 ] && [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && [ "$status" -ne 137 ] &&
-  grep -Eq '^wine client error:|^wine: (could not|cannot|failed to) ' "$err" &&
+  grep -Eq "$own" "$err" &&
   ! grep -Eq ': Failure$|^\[  FAILED  \] |^FAIL: ' "$out" "$err"; then
   echo "wine-run: wine failed on its own (status $status); running ${1##*/} once more" >&2
   run "$@"
