@@ -70,6 +70,10 @@ end() {
   [[ $1 == passed* || $1 == skipped* ]] || exit 1
   exit 0
 }
+# exited STATUS: STATUS, and the signal that killed the command when it says one did.
+exited() {
+  if [ "$1" -gt 128 ]; then echo "$1, killed by SIG$(kill -l "$(($1 - 128))")"; else echo "$1"; fi
+}
 # step NAME COMMAND...: runs COMMAND into the log; a failure or a signal ends the part.
 step() {
   local name=$1 mark status
@@ -80,8 +84,7 @@ step() {
   { "$@" >>"$log" 2>&1; } 2>>"$log"
   status=$?
   [ "$status" -eq 0 ] && return 0
-  [ "$status" -gt 128 ] && status="$status, killed by SIG$(kill -l "$((status - 128))")"
-  end "FAILED at $name (exit $status)" "$(tail -n +"$((mark + 2))" "$log" | tail -20)"
+  end "FAILED at $name (exit $(exited "$status"))" "$(tail -n +"$((mark + 2))" "$log" | tail -20)"
 }
 # tested PRESET: ctest's run of the test preset PRESET, judged by its exit and its JUnit file.
 tested() {
@@ -92,16 +95,15 @@ tested() {
   status=$?
   if ! verdict=$(tools/ctest-junit.py "$junit" "build/$1/skipped-tests.txt") ||
     [ "$status" -ne 0 ]; then
-    [ "$status" -gt 128 ] && status="$status, killed by SIG$(kill -l "$((status - 128))")"
-    end "FAILED at test $1 (ctest exit $status)" "$(grep -v "^skipped$(printf '\t')" <<<"$verdict")"
+    end "FAILED at test $1 (ctest exit $(exited "$status"))" \
+      "$(grep -v "^skipped$(printf '\t')" <<<"$verdict")"
   fi
   read -r p _ s _ <<<"$verdict"
   passed=$((passed + p)) skipped=$((skipped + s))
   grep "^skipped$(printf '\t')" <<<"$verdict" | sed "s/^skipped\t\([^\t]*\)\t/\1\t$1\t/" >>"$skips"
   reruns="$reruns$(sed -n "s/^rerun$(printf '\t')/, /p" <<<"$verdict" | tr -d '\n')"
-  # A platform's test preset may leave tests out by its filter (docs/platforms.md says which).
+  # A test preset may leave tests out by its filter (the platforms' do: docs/platforms.md).
   local registered ran
-  [[ $1 == platform-* ]] || return 0
   registered=$(ctest --test-dir "build/$1" -N 2>/dev/null | sed -n 's/^Total Tests: //p')
   ran=$(grep -c '<testcase ' "$junit")
   [ "${registered:-0}" -le "$ran" ] || printf '%s\t%s\t%s\n' \
