@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs a Windows program under wine, with wine's state in PREFIX, its own messages off, and the
-# DLLs it needs looked up in the directories DLL_DIRS (separated by colons). Without a PROGRAM it
-# only makes the prefix. wine's messages are off but for its errors, which name its own failures,
-# and wine runs without address space randomisation: Debian's wine64 is not position-independent,
-# and now and then the randomised heap covers the page wine must map at 0x7ffe0000, which fails
-# the start ("wine: failed to map the shared user data").
+# Runs a Windows program under wine, with wine's state in PREFIX and the DLLs it needs looked up
+# in the directories DLL_DIRS (separated by colons). Without a PROGRAM it only makes the prefix.
+# wine's messages are off but for its errors, which name its own failures, and wine runs without
+# address space randomisation: Debian's wine64 is not position-independent, and now and then the
+# randomised heap covers the page wine must map at 0x7ffe0000, which fails the start ("wine:
+# failed to map the shared user data").
 #   wine-run.sh PREFIX DLL_DIRS [PROGRAM [ARGUMENT...]]
 # The first run creates the prefix, which takes a few seconds; runs started meanwhile (ctest -j)
 # wait for it instead of creating it a second time. Every run then finds a wineserver up: one
@@ -18,8 +18,8 @@
 # A program that failed while its standard error carries wine's own failure (it lost the
 # wineserver; wine could not start it, or a death test's child; glibc's loader failed as wine's
 # process ended) and its output no failure of its own is run once more, after a line that says
-# so. A program that failed on its own, silently as abort() does
-# under wine included, is never run again.
+# so. A program that failed on its own, silently as abort() does under wine included, is never
+# run again.
 set -u
 prefix=$1 dll_dirs=$2
 shift 2
