@@ -10,9 +10,10 @@ lista_test(package_install package COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINA
            -DMOVED=${moved} -P ${here}/package/install.cmake)
 set_tests_properties(package_install PROPERTIES FIXTURES_SETUP lista_installed)
 
-# The source routes build lista as a strict parent does: every warning the parent asks for is an
-# error, under link-time optimisation for FetchContent, which takes the repository's tag for this
-# version when it has one, else its last commit (a tree without git: its sources).
+# The source routes build lista as a strict parent does, every warning an error: add_subdirectory
+# under link-time optimisation, FetchContent under every warning of a careful parent; FetchContent
+# takes the repository's tag for this version when it has one, else its last commit (a tree
+# without git: its sources).
 set(strict "-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual -Werror")
 set(strict_cxx "${strict} -Wold-style-cast")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -30,8 +31,8 @@ if(no_tag)
   endif()
 endif()
 set(routes "installed|-DCMAKE_PREFIX_PATH=${moved}"
-    "subdirectory|-DCMAKE_C_FLAGS=${strict}|-DCMAKE_CXX_FLAGS=${strict_cxx}"
-    "fetch|-DLISTA_TAG=${tag}|-DCMAKE_C_FLAGS=${lto}|-DCMAKE_CXX_FLAGS=${lto}")
+    "subdirectory|-DCMAKE_C_FLAGS=${lto}|-DCMAKE_CXX_FLAGS=${lto}"
+    "fetch|-DLISTA_TAG=${tag}|-DCMAKE_C_FLAGS=${strict}|-DCMAKE_CXX_FLAGS=${strict_cxx}")
 foreach(route IN LISTS routes)
   string(REPLACE "|" ";" options "${route}")
   list(POP_FRONT options route)
