@@ -5,5 +5,6 @@ pattern=$1
 shift
 err=$("$@" 2>&1 >/dev/null </dev/null)
 status=$?
-echo "status $status: $err"
-[ "$status" -ge 1 ] && [ "$status" -le 125 ] && printf '%s\n' "$err" | grep -Eq -- "$pattern"
+found=$(printf '%s\n' "$err" | grep -Em1 -- "$pattern") || printf '%s\n' "$err" | tail -20
+echo "status $status: ${found:-no line matches '$pattern'}"
+[ "$status" -ge 1 ] && [ "$status" -le 125 ] && [ -n "$found" ]
