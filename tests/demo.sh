@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Runs the demonstration (or a program like it) and checks how it ends.
+# Runs the demonstration, or a program like it, and checks how it ends.
 #   demo.sh transcript PROGRAM EXPECTED [WRAPPER...]  exactly EXPECTED on standard output,
 #       nothing on standard error, status 0; WRAPPER (an emulator, valgrind) runs the program
 #   demo.sh locale PROGRAM EXPECTED  the same under de_DE.UTF-8, whose decimal point is a comma
-#   demo.sh refused PROGRAM EXPECTED [WRAPPER...]  PROGRAM (built with tests/alloc_fail_env.cpp)
-#       with its 1st, 2nd... allocation refused until a run reaches none: each refusal ends the
-#       run with status 1 and the one line of its step on standard error, nothing on standard
-#       output; the run with none refused is the transcript
-#   demo.sh output PROGRAM EXPECTED [OUTPUT_FAULT]  a standard output that cannot be written
-#       (/dev/full at each buffering, closed, its close failing, a hung-up terminal) ends the run
-#       with status 1 and one line on standard error; a reader that stops early gets the first
-#       line and the run ends normally or by SIGPIPE
+#   demo.sh refused PROGRAM EXPECTED [WRAPPER...]  PROGRAM (with tests/alloc_fail_env.cpp) with
+#       its 1st, 2nd... allocation refused until a run reaches none: each refusal ends the run
+#       with status 1, nothing on standard output and its step's one line on standard error
+#   demo.sh output PROGRAM EXPECTED OUTPUT_FAULT  an output that cannot be written (/dev/full at
+#       each buffering, closed, its close failing, a hung-up terminal) ends the run with status 1
+#       and one line on standard error; a reader that stops early gets the first line, and the
+#       run ends normally or by SIGPIPE
 # With LISTA_CRLF=1 (Windows) every line written must end with CR LF.
 set -u
 mode=$1 program=$2 expected=$3
@@ -22,8 +21,7 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-# run WRAPPER...: the program's output in $work/out and $work/err, its status in $status.
-run() {
+run() {  # run WRAPPER...: the output in $work/out and $work/err, the status in $status
   "$@" "$program" >"$work/out" 2>"$work/err" </dev/null
   status=$?
   if [ "${LISTA_CRLF:-0}" = 1 ]; then
@@ -36,10 +34,6 @@ judge() {  # the last run printed the transcript alone and ended with status 0
   cmp -s "$work/out" "$expected" || { fail "the transcript differs:"; diff "$expected" "$work/out" | head -40; }
   [ ! -s "$work/err" ] || { fail "standard error:"; head -20 "$work/err"; }
 }
-transcript() {
-  run "$@"
-  judge
-}
 message="erro: nao foi possivel escrever a saida"
 unwritable() {  # NAME: the last run ended with status 1 and the one line $message
   [ "$status" -eq 1 ] && [ "$(cat "$work/err")" = "$message" ] ||
@@ -47,18 +41,16 @@ unwritable() {  # NAME: the last run ended with status 1 and the one line $messa
 }
 
 case $mode in
-  transcript) transcript "$@" ;;
+  transcript) run "$@"; judge ;;
   locale)
     name=de_DE.UTF-8
-    point=$(LC_ALL=$name locale decimal_point 2>"$work/locale.err")
-    if [ -s "$work/locale.err" ]; then
+    if [ -n "$(LC_ALL=$name locale decimal_point 2>&1 >/dev/null)" ]; then
       echo "skipped: the locale $name is not installed (package locales)"
       exit 77
     fi
-    [ "$point" = , ] || fail "the locale $name has the decimal point '$point', not a comma"
-    formatted=$(env LC_ALL=$name printf '%.1f' 9,7)
-    [ "$formatted" = 9,7 ] || fail "printf under $name prints '$formatted', not 9,7"
-    LC_ALL=$name LANG=$name transcript
+    [ "$(LC_ALL=$name locale decimal_point)" = , ] || fail "$name has no decimal comma"
+    [ "$(env LC_ALL=$name printf '%.1f' 9,7)" = 9,7 ] || fail "printf does not format as $name"
+    LC_ALL=$name LANG=$name run; judge
     ;;
   refused)
     steps=("erro: nao foi possivel criar a lista")
@@ -68,12 +60,8 @@ case $mode in
       rm -f "$work/report"
       LISTA_TEST_REFUSE_ALLOC=$n LISTA_TEST_ALLOC_REPORT=$work/report run "$@"
       refused=$(tr -d '\r' <"$work/report" 2>/dev/null)
-      if [ "$refused" = 0 ]; then
-        judge
-        break
-      elif [ "$refused" != 1 ]; then
-        fail "allocation $n: no report of the refusal (status $status)"
-        head -20 "$work/err"
+      if [ "$refused" != 1 ]; then
+        [ "$refused" = 0 ] && judge || fail "allocation $n: no report (status $status)"
         break
       fi
       step=${steps[$failed]:-"(a step after the last)"}
@@ -83,22 +71,28 @@ case $mode in
           "standard error '$(head -3 "$work/err")', expected '$step'"
     done
     [ "$failed" -eq ${#steps[@]} ] || fail "$failed runs refused an allocation, expected ${#steps[@]}"
-    echo "$failed runs with an allocation refused"
     ;;
   output)
-    fault=${1:-} missing=()
+    missing=()
     if [ -w /dev/full ]; then
       for buffering in "" -o0 -oL; do
         ${buffering:+stdbuf $buffering} "$program" >/dev/full 2>"$work/err" </dev/null
-        status=$?
-        unwritable "/dev/full ${buffering:-buffered}"
+        status=$? && unwritable "/dev/full ${buffering:-buffered}"
       done
     else
       missing+=("no /dev/full")
     fi
     "$program" >&- 2>"$work/err" </dev/null
+    status=$? && unwritable closed
+    "$1" close-fails "$program" >"$work/out" 2>"$work/err" </dev/null
+    status=$? && unwritable "close fails"
+    "$1" hung-up-terminal "$program" 2>"$work/err" </dev/null
     status=$?
-    unwritable closed
+    if [ "$status" -eq 126 ] && grep -q "^output_fault: cannot set up" "$work/err"; then
+      missing+=("no pseudo-terminal: $(cat "$work/err")")
+    else
+      unwritable "hung-up terminal"
+    fi
     "$program" 2>"$work/err" </dev/null | head -1 >"$work/out"
     status=${PIPESTATUS[0]}
     [ "$(cat "$work/out")" = "$(head -1 "$expected")" ] || fail "the early reader got '$(cat "$work/out")'"
@@ -108,18 +102,6 @@ case $mode in
       $((128 + $(kill -l PIPE)))) ;;
       *) fail "early reader: status $status" ;;
     esac
-    if [ -n "$fault" ]; then
-      "$fault" close-fails "$program" >"$work/out" 2>"$work/err" </dev/null
-      status=$?
-      unwritable "close fails"
-      "$fault" hung-up-terminal "$program" 2>"$work/err" </dev/null
-      status=$?
-      if [ "$status" -eq 126 ] && grep -q "^output_fault: cannot set up" "$work/err"; then
-        missing+=("no pseudo-terminal: $(cat "$work/err")")
-      else
-        unwritable "hung-up terminal"
-      fi
-    fi
     if [ "$failures" -eq 0 ] && [ ${#missing[@]} -gt 0 ]; then
       echo "skipped: ${missing[*]}; the other cases passed"
       exit 77

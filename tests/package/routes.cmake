@@ -1,19 +1,13 @@
-# The install routes, as CTest builds projects: the test build installed with DESTDIR and moved
-# (the fixture), then the consumer project of this folder built against it, and against the
-# sources by add_subdirectory and FetchContent, each by ctest --build-and-test; the manual found
-# after the install; the commands README.md and CONTRIBUTING.md print, run as printed.
-set(package ${CMAKE_CURRENT_BINARY_DIR}/package)
-set(moved ${package}/moved)
-string(JOIN "|" functions ${LISTA_FUNCTIONS})
+# The install routes as CTest builds projects: the test build installed with DESTDIR and moved
+# (the fixture); the consumer project of this folder built against it, and against the sources by
+# add_subdirectory under link-time optimisation and by FetchContent under a careful parent's
+# warnings, each an error (FetchContent takes this version's tag when the repository has it, else
+# its last commit; a tree without git, its sources); the manual found after the install; the
+# commands README.md and CONTRIBUTING.md print, run as printed.
+set(package ${bin}/package)
 lista_test(package_install package COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
            -DCONFIG=$<CONFIG> -DSTAGE=${package}/stage -DPREFIX=${CMAKE_INSTALL_PREFIX}
-           -DMOVED=${moved} -P ${here}/package/install.cmake)
-set_tests_properties(package_install PROPERTIES FIXTURES_SETUP lista_installed)
-
-# The source routes build lista as a strict parent does, every warning an error: add_subdirectory
-# under link-time optimisation, FetchContent under every warning of a careful parent; FetchContent
-# takes the repository's tag for this version when it has one, else its last commit (a tree
-# without git: its sources).
+           -DMOVED=${package}/moved -P ${here}/package/install.cmake)
 set(strict "-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wcast-qual -Werror")
 set(strict_cxx "${strict} -Wold-style-cast")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -25,15 +19,12 @@ execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} rev-parse --verify --quiet 
                 RESULT_VARIABLE no_tag OUTPUT_QUIET ERROR_QUIET)
 if(no_tag)
   execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} rev-parse --verify HEAD OUTPUT_VARIABLE tag
-                  RESULT_VARIABLE no_git OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(no_git)
-    set(tag "")
-  endif()
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
-set(routes "installed|-DCMAKE_PREFIX_PATH=${moved}"
-    "subdirectory|-DCMAKE_C_FLAGS=${lto}|-DCMAKE_CXX_FLAGS=${lto}"
-    "fetch|-DLISTA_TAG=${tag}|-DCMAKE_C_FLAGS=${strict}|-DCMAKE_CXX_FLAGS=${strict_cxx}")
-foreach(route IN LISTS routes)
+string(JOIN "|" functions ${LISTA_FUNCTIONS})
+foreach(route "installed|-DCMAKE_PREFIX_PATH=${package}/moved"
+        "subdirectory|-DCMAKE_C_FLAGS=${lto}|-DCMAKE_CXX_FLAGS=${lto}"
+        "fetch|-DLISTA_TAG=${tag}|-DCMAKE_C_FLAGS=${strict}|-DCMAKE_CXX_FLAGS=${strict_cxx}")
   string(REPLACE "|" ";" options "${route}")
   list(POP_FRONT options route)
   lista_test(package_${route} package NEEDS pkg-config COMMAND ${CMAKE_CTEST_COMMAND}
@@ -46,10 +37,11 @@ foreach(route IN LISTS routes)
              "-DLISTA_FUNCTIONS=${functions}" ${options}
              --test-command ${CMAKE_CTEST_COMMAND} --output-on-failure --no-tests=error)
 endforeach()
-set_tests_properties(package_installed PROPERTIES FIXTURES_REQUIRED lista_installed)
 lista_test(man_installed_and_found docs NEEDS man col
-           COMMAND ${here}/check_man.sh ${moved} ${PROJECT_SOURCE_DIR})
-set_tests_properties(man_installed_and_found PROPERTIES FIXTURES_REQUIRED lista_installed)
+           COMMAND ${here}/check_man.sh ${package}/moved ${PROJECT_SOURCE_DIR})
+set_tests_properties(package_install PROPERTIES FIXTURES_SETUP lista_installed)
+set_tests_properties(package_installed man_installed_and_found
+                     PROPERTIES FIXTURES_REQUIRED lista_installed)
 foreach(document README.md CONTRIBUTING.md)
   lista_test(${document}_commands docs COMMAND ${here}/check_doc_commands.sh ${PROJECT_SOURCE_DIR}
              ${document})
