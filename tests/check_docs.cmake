@@ -3,6 +3,7 @@
 # between the words) is the library's MAX_ITENS; each states it at least once, so that a wording
 # this no longer reads fails. The manual's quoted diagnostics ("lista: ...") count entries.
 #   cmake -DROOT=SOURCE_DIR -DVERSION=x.y.z -P check_docs.cmake
+cmake_policy(VERSION 3.18)
 file(STRINGS ${ROOT}/CHANGELOG.md headings REGEX "^## ")
 list(GET headings 0 newest)
 if(NOT newest MATCHES "^## ${VERSION}( |$)")
