@@ -45,7 +45,7 @@ case $mode in
   locale)
     name=de_DE.UTF-8
     if [ -n "$(LC_ALL=$name locale decimal_point 2>&1 >/dev/null)" ]; then
-      echo "skipped: the locale $name is not installed (package locales)"
+      echo "skipped: the locale $name is not installed"
       exit 77
     fi
     [ "$(LC_ALL=$name locale decimal_point)" = , ] || fail "$name has no decimal comma"
