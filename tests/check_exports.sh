@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Reads a built library with the target's tools:
-#   check_exports.sh NM READELF OBJDUMP static ARCHIVE FUNCTION...
-#     the archive defines exactly these global symbols, so no helper can clash with a program's;
-#   ... shared LIBRARY SONAME VERSION_NODE FUNCTION...
-#     its soname is SONAME, it exports exactly FUNCTION@@VERSION_NODE each, and needs libc alone;
-#   ... dll DLL IMPORT_LIBRARY FUNCTION...
-#     its export table and its import library name exactly these; it imports no C++ runtime DLL;
-#   ... self-check LIBRARY 0|1  the self-check's messages are in the library (1) or not (0);
-#   ... armhf|armel PROGRAM LIBRARY...  the loader and the float ABI marks of that architecture.
+# Reads a built library with the target's tools (NM READELF OBJDUMP, then one of):
+#   static ARCHIVE FUNCTION...: exactly these global symbols, so none can clash with a program's
+#   shared LIBRARY SONAME NODE FUNCTION...: that soname, FUNCTION@@NODE each exported, libc alone
+#   dll DLL IMPORT_LIBRARY FUNCTION...: these in both tables, no C++ runtime DLL imported
+#   self-check LIBRARY 0|1: the self-check's messages are in it (1) or not (0)
+#   armhf|armel PROGRAM LIBRARY...: the loader and float ABI marks of that architecture
 set -u
 nm=$1 readelf=$2 objdump=$3 kind=$4 lib=$5
 shift 5

@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
-# Runs the demonstration, or a program like it, and checks how it ends.
-#   demo.sh transcript PROGRAM EXPECTED [WRAPPER...]  exactly EXPECTED on standard output,
-#       nothing on standard error, status 0; WRAPPER (an emulator, valgrind) runs the program
-#   demo.sh locale PROGRAM EXPECTED  the same under de_DE.UTF-8, whose decimal point is a comma
-#   demo.sh refused PROGRAM EXPECTED [WRAPPER...]  PROGRAM (with tests/alloc_fail_env.cpp) with
-#       its 1st, 2nd... allocation refused until a run reaches none: each refusal ends the run
-#       with status 1, nothing on standard output and its step's one line on standard error
-#   demo.sh output PROGRAM EXPECTED OUTPUT_FAULT  an output that cannot be written (/dev/full at
-#       each buffering, closed, its close failing, a hung-up terminal) ends the run with status 1
-#       and one line on standard error; a reader that stops early gets the first line, and the
-#       run ends normally or by SIGPIPE
-# With LISTA_CRLF=1 (Windows) every line written must end with CR LF.
+# Runs the demonstration, or a program like it, and checks how it ends:
+#   transcript PROGRAM EXPECTED [WRAPPER...]: EXPECTED exactly, nothing on standard error, status
+#     0, under WRAPPER (an emulator, valgrind); locale: the same under de_DE.UTF-8 (decimal comma);
+#   refused: the 1st, 2nd... allocation refused (tests/alloc_fail_env.cpp) until none is, each
+#     refusal status 1, no output and its step's one line on standard error;
+#   output PROGRAM EXPECTED OUTPUT_FAULT: /dev/full at each buffering, a closed output, its close
+#     failing, a hung-up terminal: status 1, one line on standard error; a reader that stops
+#     early gets the first line, the run ending normally or by SIGPIPE.
+# A Windows program (.exe) ends every line with CR LF.
 set -u
 mode=$1 program=$2 expected=$3
 shift 3
@@ -24,7 +21,7 @@ fail() {
 run() {  # run WRAPPER...: the output in $work/out and $work/err, the status in $status
   "$@" "$program" >"$work/out" 2>"$work/err" </dev/null
   status=$?
-  if [ "${LISTA_CRLF:-0}" = 1 ]; then
+  if [[ $program == *.exe ]]; then
     [ "$(grep -c $'\r$' "$work/out")" -eq "$(wc -l <"$work/out")" ] || fail "a line without CR LF"
     sed -i 's/\r$//' "$work/out" "$work/err"
   fi

@@ -1,6 +1,5 @@
-# Installs the build BUILD as a package manager does: with DESTDIR into STAGE, then moves the
-# configured PREFIX from there to MOVED, where the consumer finds it. The Runtime component alone
-# is the shared library and its soname link.
+# Installs BUILD as a package manager does, with DESTDIR into STAGE, and moves its PREFIX to
+# MOVED; the Runtime component alone is the shared library and its soname link.
 #   cmake -DBUILD=DIR -DCONFIG=C -DSTAGE=DIR -DPREFIX=P -DMOVED=DIR -P install.cmake
 file(REMOVE_RECURSE ${STAGE} ${MOVED})
 set(ENV{DESTDIR} ${STAGE}/whole)

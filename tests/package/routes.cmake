@@ -1,9 +1,7 @@
-# The install routes as CTest builds projects: the test build installed with DESTDIR and moved
-# (the fixture); the consumer project of this folder built against it, and against the sources by
-# add_subdirectory under link-time optimisation and by FetchContent under a careful parent's
-# warnings, each an error (FetchContent takes this version's tag when the repository has it, else
-# its last commit; a tree without git, its sources); the manual found after the install; the
-# commands README.md and CONTRIBUTING.md print, run as printed.
+# The test build installed (the fixture); the consumer of this folder built against it, and on the
+# sources by add_subdirectory under LTO and by FetchContent (this version's tag, else the last
+# commit) under a careful parent's warnings, all errors; man after the install; the documents'
+# commands as printed.
 set(package ${bin}/package)
 lista_test(package_install package COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
            -DCONFIG=$<CONFIG> -DSTAGE=${package}/stage -DPREFIX=${CMAKE_INSTALL_PREFIX}
