@@ -5,7 +5,8 @@
 // buffer on a miss are compared; the whole list is compared as imprimeLista walks it.
 //
 // The program is built twice: with the compare of search the build chooses, and with the scalar
-// one forced (LISTA_TESTE_CAMINHO_ESCALAR), so that both paths meet the model on every host.
+// one forced (LISTA_VETOR=0, program lista_scalar), so that both paths meet the model on every
+// host.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ const int kJanela = lista_interno::janela();
 // The program runs the compare of search it was built for.
 TEST(Caminho, IsTheOneThisProgramWasBuiltFor) {
   std::printf("search counts its window with the %s compare\n", lista_interno::caminho());
-#ifdef LISTA_TESTE_CAMINHO_ESCALAR
+#if defined(LISTA_VETOR) && LISTA_VETOR == 0
   EXPECT_STREQ(lista_interno::caminho(), "scalar");
 #elif defined(__GNUC__)
   EXPECT_STRNE(lista_interno::caminho(), "scalar");
