@@ -152,6 +152,12 @@ static_assert(2 * (4 * REGISTRO_INLINE_MIN) == REGISTRO_INLINE_MAX,
 LISTA_SEMPRE_INLINE void copiaRegistro(void *para, const void *de, std::size_t n) {
   auto *p = static_cast<unsigned char *>(para);
   const auto *d = static_cast<const unsigned char *>(de);
+#if defined(__GNUC__)  // clang too
+  // The size is known at run time only: g++, inlining a search into a caller whose buffer it can
+  // see, warns of the larger pieces on paths that the list's record size never takes. The empty
+  // statement hides where the two pointers point, and costs no instruction.
+  __asm__("" : "+r"(p), "+r"(d));
+#endif
   if (n < REGISTRO_INLINE_MIN || n > REGISTRO_INLINE_MAX) {
     std::memcpy(p, d, n);
   } else if (n >= 4 * REGISTRO_INLINE_MIN) {
@@ -298,8 +304,8 @@ constexpr int CAUDA_CURTA = 2 * MAIOR_PECA;
 // read whole before either is written, so that the compiler moves them inline with a fixed size.
 template <int PECA, class T>
 LISTA_SEMPRE_INLINE void moveEmDuasPecas(T *para, const T *de, int n) {
-  T primeiras[PECA];
-  T ultimas[PECA];
+  T primeiras[static_cast<std::size_t>(PECA)];
+  T ultimas[static_cast<std::size_t>(PECA)];
   std::memcpy(primeiras, de, sizeof primeiras);
   std::memcpy(ultimas, de + n - PECA, sizeof ultimas);
   std::memcpy(para, primeiras, sizeof primeiras);
