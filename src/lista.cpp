@@ -25,10 +25,9 @@
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
 //
-// The compare of the window is SSE2 where the compiler targets it, GCC's and Clang's vector
-// extensions on other machines (NEON on aarch64, for example), and a loop of scalar compares with
-// other compilers or when the build defines LISTA_VETOR as 0, as a test program does to check
-// that path on its host.
+// The compare of the window uses GCC's and Clang's vector extensions (SSE2 on x86-64, NEON on
+// aarch64), and a loop of scalar compares with other compilers or when the build defines
+// LISTA_VETOR as 0, as a test program does to check that path on its host.
 //
 // Built with LISTA_SELF_CHECK=1 (the build's option of that name, on in Debug builds), every
 // operation given a list checks the list's invariants on entry, before it looks at its other
@@ -55,15 +54,11 @@
 #endif
 
 // LISTA_VETOR 0 forces the scalar compare of the window; by default the vector one is used
-// wherever the compiler offers one.
+// wherever the compiler offers GCC's vector extensions with __builtin_shufflevector.
 #ifndef LISTA_VETOR
 #define LISTA_VETOR 1
 #endif
-#if LISTA_VETOR && \
-    (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
-#define LISTA_CAMINHO_SSE2 1
-#include <emmintrin.h>
-#elif LISTA_VETOR && defined(__GNUC__)  // clang too
+#if LISTA_VETOR && (defined(__clang__) || (defined(__GNUC__) && __GNUC__ >= 12))
 #define LISTA_CAMINHO_EXTENSOES 1
 #endif
 
@@ -194,47 +189,26 @@ int posicaoDaChave(const lista *li, int chave) {
 // The number of the JANELA keys from chaves[0] on that are below chave, by vector compares: each
 // compare gives -1 in the lanes whose key is below, and the lanes are summed. No branch depends
 // on the keys.
-#if defined(LISTA_CAMINHO_SSE2)
-// The lanes of the keys of vector number vetor from chaves on that are below chave: -1, else 0.
-LISTA_SEMPRE_INLINE __m128i abaixoEm(const int *chaves, int vetor, __m128i chave) {
-  const int *de = chaves + static_cast<std::ptrdiff_t>(vetor) * LARGURA;
-  return _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(de)), chave);
-}
-
-LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
-  static_assert(LARGURA * sizeof(int) == sizeof(__m128i) && VETORES_POR_JANELA == 4,
-                "a window is four SSE2 vectors of ints");
-  const __m128i k = _mm_set1_epi32(chave);
-  const __m128i soma = _mm_add_epi32(_mm_add_epi32(abaixoEm(chaves, 0, k), abaixoEm(chaves, 1, k)),
-                                     _mm_add_epi32(abaixoEm(chaves, 2, k), abaixoEm(chaves, 3, k)));
-  const __m128i metades = _mm_add_epi32(soma, _mm_shuffle_epi32(soma, _MM_SHUFFLE(1, 0, 3, 2)));
-  const __m128i total = _mm_add_epi32(metades, _mm_shuffle_epi32(metades, _MM_SHUFFLE(2, 3, 0, 1)));
-  return -_mm_cvtsi128_si32(total);
-}
-#elif defined(LISTA_CAMINHO_EXTENSOES)
+#if defined(LISTA_CAMINHO_EXTENSOES)
+// A 16-byte vector of ints: on x86-64 g++ and clang++ make of it the code of SSE2's intrinsics.
 // Vectors pass by reference only: passed or returned by value, a vector type's calling convention
 // depends on the target's vector registers, which g++ warns of where there are none (i686).
 using Vetor = int __attribute__((vector_size(LARGURA * sizeof(int))));
 
-// Adds to soma -1 in the lanes of the keys of vector number vetor from chaves on that are below
-// chave.
-LISTA_SEMPRE_INLINE void somaAbaixo(const int *chaves, int vetor, const Vetor &chave, Vetor &soma) {
-  Vetor v;
-  std::memcpy(&v, chaves + static_cast<std::ptrdiff_t>(vetor) * LARGURA, sizeof v);
-  soma += v < chave;
+LISTA_SEMPRE_INLINE void carrega(Vetor &v, const int *chaves) {
+  std::memcpy(&v, chaves, sizeof v);
 }
 
 LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
-  static_assert(VETORES_POR_JANELA == 4, "a window is four vectors");
+  static_assert(LARGURA * sizeof(int) == sizeof(Vetor) && VETORES_POR_JANELA == 4,
+                "a window is four vectors of four ints");
   const Vetor k = Vetor{} + chave;
-  Vetor soma{};
-  somaAbaixo(chaves, 0, k, soma);
-  somaAbaixo(chaves, 1, k, soma);
-  somaAbaixo(chaves, 2, k, soma);
-  somaAbaixo(chaves, 3, k, soma);
-  int total = 0;
-  for (int l = 0; l < LARGURA; ++l) total += soma[l];
-  return -total;
+  Vetor v[VETORES_POR_JANELA];
+  for (int j = 0; j < VETORES_POR_JANELA; ++j) carrega(v[j], chaves + j * LARGURA);
+  Vetor soma = ((v[0] < k) + (v[1] < k)) + ((v[2] < k) + (v[3] < k));
+  soma += __builtin_shufflevector(soma, soma, 2, 3, 0, 1);
+  soma += __builtin_shufflevector(soma, soma, 1, 0, 3, 2);
+  return -soma[0];
 }
 #else
 LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
