@@ -9,8 +9,9 @@
 //
 // Search finds that index with no branch on the keys (primeiraPosicaoContada): a list of up to
 // JANELA (16) entries is one window of keys, counted by vector compares (contaAbaixo); a longer
-// one is first halved, each step a conditional move, down to a window. The keys are side by side
-// so that one load takes LARGURA of them. The first window is read whole even when the list holds
+// one first counts the last keys of its windows that are below the key, loads that wait for
+// nothing, to pick the window it counts. The keys are side by side so that one load takes LARGURA
+// of them. The first window is read whole even when the list holds
 // fewer entries, so the keys from qtd up to JANELA-1 are kept at CHAVE_VAGA (INT_MAX), which no
 // key is below; a found index is always checked against qtd, so a real INT_MAX key is found too.
 // Insertion and removal find the index by an early-exit scan (primeiraPosicao): the count cost
@@ -195,17 +196,24 @@ int posicaoDaChave(const lista *li, int chave) {
 // depends on the target's vector registers, which g++ warns of where there are none (i686).
 using Vetor = int __attribute__((vector_size(LARGURA * sizeof(int))));
 
-LISTA_SEMPRE_INLINE void carrega(Vetor &v, const int *chaves) {
+// Adds to soma -1 in the lanes of the LARGURA keys from chaves on that are below chave.
+LISTA_SEMPRE_INLINE void somaAbaixo(const int *chaves, const Vetor &chave, Vetor &soma) {
+  Vetor v;
   std::memcpy(&v, chaves, sizeof v);
+  soma += v < chave;
 }
 
 LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   static_assert(LARGURA * sizeof(int) == sizeof(Vetor) && VETORES_POR_JANELA == 4,
                 "a window is four vectors of four ints");
   const Vetor k = Vetor{} + chave;
-  Vetor v[VETORES_POR_JANELA];
-  for (int j = 0; j < VETORES_POR_JANELA; ++j) carrega(v[j], chaves + j * LARGURA);
-  Vetor soma = ((v[0] < k) + (v[1] < k)) + ((v[2] < k) + (v[3] < k));
+  Vetor soma{};
+  Vetor segunda{};
+  somaAbaixo(chaves, k, soma);
+  somaAbaixo(chaves + LARGURA, k, soma);
+  somaAbaixo(chaves + 2 * LARGURA, k, segunda);
+  somaAbaixo(chaves + 3 * LARGURA, k, segunda);
+  soma += segunda;
   soma += __builtin_shufflevector(soma, soma, 2, 3, 0, 1);
   soma += __builtin_shufflevector(soma, soma, 1, 0, 3, 2);
   return -soma[0];
@@ -218,45 +226,44 @@ LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
 }
 #endif
 
-// The halving steps that take a span of MAX_ITENS entries down to at most JANELA.
-constexpr int passosDeMetade(int resto) {
-  int passos = 0;
-  for (; resto > JANELA; resto -= resto / 2) ++passos;
-  return passos;
-}
-constexpr int PASSOS_DE_METADE = passosDeMetade(MAX_ITENS);
-
-// Up to PASSOS halving steps of the span of resto entries from base that holds the index of the
-// first key not below chave, while it is longer than JANELA: the key at the middle of the span
-// says which half holds the index, taken by a conditional move. The steps are written out, not a
-// loop: in a loop, clang makes the conditional move a branch on the key again.
-template <int PASSOS>
-LISTA_SEMPRE_INLINE void divideAoMeio(const int *chaves, int chave, int &base, int &resto) {
-  if constexpr (PASSOS > 0) {
-    if (resto <= JANELA) return;
-    const int metade = resto / 2;
-    base = chaves[base + metade - 1] < chave ? base + metade : base;
-    resto -= metade;
-    divideAoMeio<PASSOS - 1>(chaves, chave, base, resto);
+// The number of window ends below chave, of the first FINS: the last keys of the windows of
+// JANELA entries from chaves[0] on, an end past the last entry of the n in use read at that entry.
+// The loads take addresses from the count alone, so none waits for another.
+template <int FINS>
+LISTA_SEMPRE_INLINE int finsAbaixo(const int *chaves, int chave, int n) {
+  if constexpr (FINS == 0) {
+    return 0;
+  } else {
+    const int fim = FINS * JANELA <= n ? FINS * JANELA - 1 : n - 1;
+    return finsAbaixo<FINS - 1>(chaves, chave, n) + (chaves[fim] < chave ? 1 : 0);
   }
 }
+
+// The window ends read for the longest lists: every window but the last has one.
+constexpr int FINS_MAX = (MAX_ITENS - 1) / JANELA;
 
 // The index primeiraPosicao gives, found with no branch on the keys. A list of up to JANELA
 // entries is counted whole: since the keys ascend and the keys past the count in the window are
 // CHAVE_VAGA, the number of keys below chave is the index of the first entry not below it; the
 // window starts at the first key whatever the count, so its loads wait for nothing. A longer list
-// is first halved down to a span of at most JANELA entries (divideAoMeio: 3 steps at 100 entries,
-// down to 13), and the window then counted starts at the span, or earlier so as to end at the
-// last entry: the keys it takes before the span are all below chave, those after it all at or
-// above. The branches depend on the count alone.
+// first counts the window ends below chave (1 up to 2 windows, 3 up to 4, else FINS_MAX): the
+// index lies in the window after the last of them, which is then counted, started earlier when
+// needed so as to end at the last entry: the keys it takes before that window are all below
+// chave. The branches depend on the count alone.
 LISTA_SEMPRE_INLINE int primeiraPosicaoContada(const lista *li, int chave) {
   const int n = li->qtd;
-  if (n <= JANELA) return contaAbaixo(li->chaves, chave);
-  int base = 0;
-  int resto = n;
-  divideAoMeio<PASSOS_DE_METADE>(li->chaves, chave, base, resto);
-  const int inicio = base < n - JANELA ? base : n - JANELA;
-  return inicio + contaAbaixo(&li->chaves[inicio], chave);
+  const int *chaves = li->chaves;
+  if (n <= JANELA) return contaAbaixo(chaves, chave);
+  int janela;
+  if (n <= 2 * JANELA) {
+    janela = finsAbaixo<1>(chaves, chave, n);
+  } else if (n <= 4 * JANELA) {
+    janela = finsAbaixo<3>(chaves, chave, n);
+  } else {
+    janela = finsAbaixo<FINS_MAX>(chaves, chave, n);
+  }
+  const int inicio = janela * JANELA < n - JANELA ? janela * JANELA : n - JANELA;
+  return inicio + contaAbaixo(chaves + inicio, chave);
 }
 
 // The index of the entry buscaLista returns, as posicaoDaChave gives it, with no branch on the
