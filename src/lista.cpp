@@ -14,14 +14,14 @@
 // of them. The first window is read whole even when the list holds
 // fewer entries, so the keys from qtd up to JANELA-1 are kept at CHAVE_VAGA (INT_MAX), which no
 // key is below; a found index is always checked against qtd, so a real INT_MAX key is found too.
-// Insertion and removal find the index by an early-exit scan (primeiraPosicao): the count cost
-// them more where one change follows another (docs/performance.md has the figures).
+// Insertion and removal find the index by an early-exit scan (primeiraPosicao), cheaper for them.
 //
 // Opening or closing a gap moves the tails of both arrays by one entry, each in a single
-// overlapping move, inline for a tail of up to CAUDA_CURTA entries (moveCauda); only keys and
-// pointers move, never the record copies. The arrays never grow, so a list never moves. Records
-// of REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes (8 to 64) are copied in and out inline,
-// smaller and larger ones by memcpy (copiaRegistro).
+// overlapping move, inline for a tail of up to CAUDA_CURTA entries (moveTrecho); the keys of a
+// list of up to LARGURA entries are instead rewritten as one vector (insereNoPrimeiroVetor). Only
+// keys and pointers move, never the record copies. The arrays never grow, so a list never moves.
+// Records of REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes (8 to 64) are copied in and out
+// inline, smaller and larger ones by memcpy (copiaRegistro).
 //
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
@@ -65,9 +65,8 @@
 
 // The six functions are the library's interface: the shared library (compiled with
 // LISTA_COMPARTILHADA) exports them even when the build hides every symbol by default
-// (-fvisibility=hidden). The static archive's code has no attribute and is compiled with hidden
-// visibility, so that a shared library linking the archive does not export them. On Windows the
-// .def file of the build names the exports instead.
+// (-fvisibility=hidden). The static archive's code has no attribute and hidden visibility, so that
+// a shared library linking the archive does not export them. On Windows the .def file does.
 #if defined(LISTA_COMPARTILHADA) && defined(__GNUC__) && !defined(_WIN32)
 #define LISTA_EXPORTA __attribute__((visibility("default")))
 #else
@@ -81,14 +80,12 @@ constexpr int MAX_ITENS = 100;
 
 // Keys compared by one vector compare: a 16-byte vector of ints.
 constexpr int LARGURA = 4;
-// Vector compares that count one window (contaAbaixo writes them out).
-constexpr int VETORES_POR_JANELA = 4;
-// Keys counted at once by search: a list of up to this many is counted whole.
+constexpr int VETORES_POR_JANELA = 4;  // vector compares that count one window (contaAbaixo)
+// Keys counted at once by search (a window): a list of up to this many is counted whole.
 constexpr int JANELA = LARGURA * VETORES_POR_JANELA;
 static_assert(JANELA <= MAX_ITENS, "a window lies within the key array");
 
-// The key of the entries past the count within the first window: no key is below it.
-constexpr int CHAVE_VAGA = INT_MAX;
+constexpr int CHAVE_VAGA = INT_MAX;  // the keys past the count in the first window: none is below
 
 }  // namespace
 
@@ -129,10 +126,9 @@ constexpr std::size_t REGISTRO_INLINE_MAX = 64;
 
 // Copies one record of n bytes. memcpy with a size known only at run time is a call; a record of
 // REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes is instead copied as two pieces of a fixed
-// size, which the compiler copies inline: the first PECA bytes and the last PECA bytes,
-// overlapping when n is less than twice PECA. Smaller and larger records go to memcpy. Both
-// functions are forced inline: at -O2 g++ otherwise keeps copiaRegistro as a call of its own in
-// the search path.
+// size (REGISTRO_INLINE_MIN, twice or four times that), which the compiler copies inline: the
+// first PECA bytes and the last PECA bytes, overlapping when n is less than twice PECA. Both are
+// forced inline: at -O2 g++ otherwise keeps copiaRegistro a call of its own in the search path.
 template <std::size_t PECA>
 LISTA_SEMPRE_INLINE void copiaEmDuasPecas(unsigned char *para, const unsigned char *de,
                                           std::size_t n) {
@@ -140,8 +136,6 @@ LISTA_SEMPRE_INLINE void copiaEmDuasPecas(unsigned char *para, const unsigned ch
   std::memcpy(para + n - PECA, de + n - PECA, PECA);
 }
 
-// The pieces are REGISTRO_INLINE_MIN, twice and four times that: two of the largest cover the
-// largest record copied inline.
 static_assert(2 * (4 * REGISTRO_INLINE_MIN) == REGISTRO_INLINE_MAX,
               "two pieces of the largest size cover the largest record copied inline");
 
@@ -149,9 +143,8 @@ LISTA_SEMPRE_INLINE void copiaRegistro(void *para, const void *de, std::size_t n
   auto *p = static_cast<unsigned char *>(para);
   const auto *d = static_cast<const unsigned char *>(de);
 #if defined(__GNUC__)  // clang too
-  // The size is known at run time only: g++, inlining a search into a caller whose buffer it can
-  // see, warns of the larger pieces on paths that the list's record size never takes. The empty
-  // statement hides where the two pointers point, and costs no instruction.
+  // g++, inlining a copy into a caller whose buffer it sees, warns of pieces on paths that the
+  // record size never takes: the empty statement, no instruction, hides where the pointers point.
   __asm__("" : "+r"(p), "+r"(d));
 #endif
   if (n < REGISTRO_INLINE_MIN || n > REGISTRO_INLINE_MAX) {
@@ -165,8 +158,7 @@ LISTA_SEMPRE_INLINE void copiaRegistro(void *para, const void *de, std::size_t n
   }
 }
 
-// Entries the scan of insertion and removal passes over with one comparison, where the list is
-// long enough.
+// Entries the scan of insertion and removal steps over with one comparison.
 constexpr int PASSO = 8;
 
 // The index of the first entry in use whose key is greater than or equal to chave, or qtd when
@@ -187,14 +179,14 @@ int posicaoDaChave(const lista *li, int chave) {
   return i < li->qtd && li->chaves[i] == chave ? i : -1;
 }
 
-// The number of the JANELA keys from chaves[0] on that are below chave, by vector compares: each
-// compare gives -1 in the lanes whose key is below, and the lanes are summed. No branch depends
-// on the keys.
+// The number of the JANELA keys from chaves[0] on below chave: each vector compare gives -1 in the
+// lanes whose key is below, and the lanes are summed. No branch depends on the keys.
 #if defined(LISTA_CAMINHO_EXTENSOES)
 // A 16-byte vector of ints: on x86-64 g++ and clang++ make of it the code of SSE2's intrinsics.
 // Vectors pass by reference only: passed or returned by value, a vector type's calling convention
 // depends on the target's vector registers, which g++ warns of where there are none (i686).
 using Vetor = int __attribute__((vector_size(LARGURA * sizeof(int))));
+const Vetor FAIXA = {0, 1, 2, 3};  // the index of each lane of the first vector
 
 // Adds to soma -1 in the lanes of the LARGURA keys from chaves on that are below chave.
 LISTA_SEMPRE_INLINE void somaAbaixo(const int *chaves, const Vetor &chave, Vetor &soma) {
@@ -207,8 +199,7 @@ LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   static_assert(LARGURA * sizeof(int) == sizeof(Vetor) && VETORES_POR_JANELA == 4,
                 "a window is four vectors of four ints");
   const Vetor k = Vetor{} + chave;
-  Vetor soma{};
-  Vetor segunda{};
+  Vetor soma{}, segunda{};
   somaAbaixo(chaves, k, soma);
   somaAbaixo(chaves + LARGURA, k, soma);
   somaAbaixo(chaves + 2 * LARGURA, k, segunda);
@@ -218,17 +209,49 @@ LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   soma += __builtin_shufflevector(soma, soma, 1, 0, 3, 2);
   return -soma[0];
 }
+
+// A list of up to LARGURA entries takes a change of its keys as one write of its first vector,
+// worked out from the vector before it, so that search's first load takes its data from that store:
+// a load that spans a smaller store just made waits for it. False, nothing done, for longer lists.
+// Inserts chave at index i: the keys before i, chave, then the others one lane up.
+LISTA_SEMPRE_INLINE bool insereNoPrimeiroVetor(lista *li, int i, int chave) {
+  if (li->qtd >= LARGURA) return false;
+  Vetor v;
+  std::memcpy(&v, li->chaves, sizeof v);
+  const Vetor subida = __builtin_shufflevector(v, v, 0, 0, 1, 2);
+  v = (v & (FAIXA < i)) | ((Vetor{} + chave) & (FAIXA == i)) | (subida & (FAIXA > i));
+  std::memcpy(li->chaves, &v, sizeof v);
+  return true;
+}
+
+// Removes the key at index i: the keys before i, then the others one lane down, CHAVE_VAGA last.
+LISTA_SEMPRE_INLINE bool removeDoPrimeiroVetor(lista *li, int i) {
+  if (li->qtd > LARGURA) return false;
+  Vetor v;
+  std::memcpy(&v, li->chaves, sizeof v);
+  const Vetor ultima = {0, 0, 0, CHAVE_VAGA};
+  const Vetor descida = __builtin_shufflevector(v, Vetor{}, 1, 2, 3, 4) | ultima;
+  v = (v & (FAIXA < i)) | (descida & (FAIXA >= i));
+  std::memcpy(li->chaves, &v, sizeof v);
+  return true;
+}
 #else
 LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   int abaixo = 0;
   for (int k = 0; k < JANELA; ++k) abaixo += chaves[k] < chave ? 1 : 0;
   return abaixo;
 }
+// The scalar count reads the keys one by one: the keys move as the pointers do.
+LISTA_SEMPRE_INLINE bool insereNoPrimeiroVetor(lista *, int, int) {
+  return false;
+}
+LISTA_SEMPRE_INLINE bool removeDoPrimeiroVetor(lista *, int) {
+  return false;
+}
 #endif
 
-// The number of window ends below chave, of the first FINS: the last keys of the windows of
-// JANELA entries from chaves[0] on, an end past the last entry of the n in use read at that entry.
-// The loads take addresses from the count alone, so none waits for another.
+// How many of the first FINS window ends, the last keys of the windows of JANELA from chaves[0]
+// on, are below chave; an end past the n entries in use is read at the last one.
 template <int FINS>
 LISTA_SEMPRE_INLINE int finsAbaixo(const int *chaves, int chave, int n) {
   if constexpr (FINS == 0) {
@@ -239,17 +262,15 @@ LISTA_SEMPRE_INLINE int finsAbaixo(const int *chaves, int chave, int n) {
   }
 }
 
-// The window ends read for the longest lists: every window but the last has one.
-constexpr int FINS_MAX = (MAX_ITENS - 1) / JANELA;
+constexpr int FINS_MAX = (MAX_ITENS - 1) / JANELA;  // every window of a full list but the last
 
 // The index primeiraPosicao gives, found with no branch on the keys. A list of up to JANELA
 // entries is counted whole: since the keys ascend and the keys past the count in the window are
 // CHAVE_VAGA, the number of keys below chave is the index of the first entry not below it; the
 // window starts at the first key whatever the count, so its loads wait for nothing. A longer list
-// first counts the window ends below chave (1 up to 2 windows, 3 up to 4, else FINS_MAX): the
-// index lies in the window after the last of them, which is then counted, started earlier when
-// needed so as to end at the last entry: the keys it takes before that window are all below
-// chave. The branches depend on the count alone.
+// counts its window ends below chave (1 up to 2 windows, 3 up to 4, else FINS_MAX), loads at
+// addresses from the count alone, and then the window after them, started earlier if need be so
+// as to end at the last entry. The branches depend on the count alone.
 LISTA_SEMPRE_INLINE int primeiraPosicaoContada(const lista *li, int chave) {
   const int n = li->qtd;
   const int *chaves = li->chaves;
@@ -267,22 +288,19 @@ LISTA_SEMPRE_INLINE int primeiraPosicaoContada(const lista *li, int chave) {
 }
 
 // The index of the entry buscaLista returns, as posicaoDaChave gives it, with no branch on the
-// keys until the one that tells whether the key is there. Search counts: with keys the branch
-// predictor cannot foresee, an early exit mispredicts about once a search, which costs more than
-// the whole count.
+// keys until the one that tells whether the key is there: with keys the branch predictor cannot
+// foresee, an early exit mispredicts about once a search, which costs more than the whole count.
 LISTA_SEMPRE_INLINE int posicaoParaBusca(const lista *li, int chave) {
   const int i = primeiraPosicaoContada(li, chave);
   return i < li->qtd && li->chaves[i] == chave ? i : -1;
 }
 
-// Tails of up to this many entries move inline instead of through memmove, in two pieces of at
-// most MAIOR_PECA entries.
+// Tails of up to CAUDA_CURTA entries move inline, in two pieces of at most MAIOR_PECA entries.
 constexpr int MAIOR_PECA = 4;
 constexpr int CAUDA_CURTA = 2 * MAIOR_PECA;
 
-// Moves n entries of one array, PECA <= n <= 2 * PECA, from de to para, which may overlap: the
-// first PECA entries and the last PECA entries, overlapping when n is less than twice PECA, both
-// read whole before either is written, so that the compiler moves them inline with a fixed size.
+// Moves n entries, PECA <= n <= 2 * PECA, from de to para, which may overlap: the first and the
+// last PECA entries, both read whole before either is written, so as to move inline.
 template <int PECA, class T>
 LISTA_SEMPRE_INLINE void moveEmDuasPecas(T *para, const T *de, int n) {
   T primeiras[static_cast<std::size_t>(PECA)];
@@ -293,9 +311,8 @@ LISTA_SEMPRE_INLINE void moveEmDuasPecas(T *para, const T *de, int n) {
   std::memcpy(para + n - PECA, ultimas, sizeof ultimas);
 }
 
-// Moves the n elements of an array from index de on so that they start at index para. A tail of
-// up to CAUDA_CURTA, the common case in a short list, moves inline in two pieces, where a call of
-// memmove would cost more than the move.
+// Moves the n elements of an array from index de on so that they start at index para. A short
+// tail, the common case in a short list, moves inline, where memmove would cost more than the move.
 template <class T>
 LISTA_SEMPRE_INLINE void moveTrecho(T *elementos, int de, int para, int n) {
   static_assert(CAUDA_CURTA == 2 * MAIOR_PECA && MAIOR_PECA == 4,
@@ -311,15 +328,6 @@ LISTA_SEMPRE_INLINE void moveTrecho(T *elementos, int de, int para, int n) {
   } else if (n == 1) {
     *destino = *origem;
   }
-}
-
-// Moves the entries from index de to the end of the entries in use so that they start at index
-// para, one place up to open a gap or one place down to close one: their keys and their
-// pointers. Nothing moves when de is already past the last entry.
-LISTA_SEMPRE_INLINE void moveCauda(lista *li, int de, int para) {
-  const int n = li->qtd - de;
-  moveTrecho(li->chaves, de, para, n);
-  moveTrecho(li->infos, de, para, n);
 }
 
 #if LISTA_SELF_CHECK
@@ -444,12 +452,14 @@ LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
   copiaRegistro(novo, dados, tamanhoRegistro(li));
 
   const int i = primeiraPosicao(li, chave);
-  moveCauda(li, i, i + 1);
-  li->chaves[i] = chave;
+  if (!insereNoPrimeiroVetor(li, i, chave)) {
+    moveTrecho(li->chaves, i, i + 1, li->qtd - i);
+    li->chaves[i] = chave;
+  }
+  moveTrecho(li->infos, i, i + 1, li->qtd - i);
   li->infos[i] = novo;
   ++li->qtd;
-  // The tail's move, or the new key when it goes last, took the place of the first vacant key;
-  // the vacant keys above it are as they were.
+  // The keys' move, or the new key when it goes last, took the place of the first vacant key.
   LISTA_CONFERE(li, "insereLista");
   return 1;
 }
@@ -460,11 +470,14 @@ LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   std::free(li->infos[i]);
-  moveCauda(li, i + 1, i);
+  if (!removeDoPrimeiroVetor(li, i)) {
+    moveTrecho(li->chaves, i + 1, i, li->qtd - i - 1);
+    // The entry vacated gets the vacant key: in the first window it must; a store costs less
+    // than the test.
+    li->chaves[li->qtd - 1] = CHAVE_VAGA;
+  }
+  moveTrecho(li->infos, i + 1, i, li->qtd - i - 1);
   --li->qtd;
-  // The entry just vacated gets the vacant key: within the first window it must, and one store
-  // costs less than the test that it is there.
-  li->chaves[li->qtd] = CHAVE_VAGA;
   LISTA_ESVAZIA(li, li->qtd);
   LISTA_CONFERE(li, "removeLista");
   return 1;
