@@ -449,13 +449,14 @@ LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
   void *novo = std::malloc(tamanhoRegistro(li));
   if (novo == nullptr) return 0;
   copiaRegistro(novo, dados, tamanhoRegistro(li));
-
   const int i = primeiraPosicao(li, chave);
+  // The tail's length, read once: a store of a key may change the count for all a compiler knows.
+  const int cauda = li->qtd - i;
   if (!insereNoPrimeiroVetor(li, i, chave)) {
-    moveTrecho(li->chaves, i, i + 1, li->qtd - i);
+    moveTrecho(li->chaves, i, i + 1, cauda);
     li->chaves[i] = chave;
   }
-  moveTrecho(li->infos, i, i + 1, li->qtd - i);
+  moveTrecho(li->infos, i, i + 1, cauda);
   li->infos[i] = novo;
   ++li->qtd;
   // The keys' move, or the new key when it goes last, took the place of the first vacant key.
@@ -469,13 +470,13 @@ LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   std::free(li->infos[i]);
+  const int cauda = li->qtd - i - 1;
   if (!removeDoPrimeiroVetor(li, i)) {
-    moveTrecho(li->chaves, i + 1, i, li->qtd - i - 1);
-    // The entry vacated gets the vacant key: in the first window it must; a store costs less
-    // than the test.
-    li->chaves[li->qtd - 1] = CHAVE_VAGA;
+    moveTrecho(li->chaves, i + 1, i, cauda);
+    // The entry vacated gets the vacant key: in the first window it must, and a store beats a test.
+    li->chaves[i + cauda] = CHAVE_VAGA;
   }
-  moveTrecho(li->infos, i + 1, i, li->qtd - i - 1);
+  moveTrecho(li->infos, i + 1, i, cauda);
   --li->qtd;
   LISTA_ESVAZIA(li, li->qtd);
   LISTA_CONFERE(li, "removeLista");
