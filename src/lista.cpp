@@ -11,14 +11,14 @@
 // JANELA (16) entries is one window of keys, counted by vector compares (contaAbaixo); a longer
 // one first counts the last keys of its windows that are below the key, loads that wait for
 // nothing, to pick the window it counts. The keys are side by side so that one load takes LARGURA
-// of them. The first window is read whole even when the list holds
-// fewer entries, so the keys from qtd up to JANELA-1 are kept at CHAVE_VAGA (INT_MAX), which no
-// key is below; a found index is always checked against qtd, so a real INT_MAX key is found too.
-// Insertion and removal find the index by an early-exit scan (primeiraPosicao), cheaper for them.
+// of them. The first window is read whole even when the list holds fewer entries, so the keys from
+// qtd up to JANELA-1 are kept at CHAVE_VAGA (INT_MAX), which no key is below; a found index is
+// always checked against qtd, so a real INT_MAX key is found too. Insertion and removal find the
+// index by an early-exit scan (primeiraPosicao), cheaper for them.
 //
 // Opening or closing a gap moves the tails of both arrays by one entry, each in a single
 // overlapping move, inline for a tail of up to CAUDA_CURTA entries (moveTrecho); the keys of a
-// list of up to LARGURA entries are instead rewritten as one vector (insereNoPrimeiroVetor). Only
+// list of up to 2 * LARGURA entries are instead rewritten by vectors (insereNosVetores). Only
 // keys and pointers move, never the record copies. The arrays never grow, so a list never moves.
 // Records of REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes (8 to 64) are copied in and out
 // inline, smaller and larger ones by memcpy (copiaRegistro).
@@ -63,10 +63,9 @@
 #define LISTA_CAMINHO_EXTENSOES 1
 #endif
 
-// The six functions are the library's interface: the shared library (compiled with
-// LISTA_COMPARTILHADA) exports them even when the build hides every symbol by default
-// (-fvisibility=hidden). The static archive's code has no attribute and hidden visibility, so that
-// a shared library linking the archive does not export them. On Windows the .def file does.
+// The six functions are the library's interface: the shared library (LISTA_COMPARTILHADA) exports
+// them even when the build hides every symbol (-fvisibility=hidden). The static archive's code has
+// hidden visibility, so that a shared library linking it exports none; on Windows the .def does.
 #if defined(LISTA_COMPARTILHADA) && defined(__GNUC__) && !defined(_WIN32)
 #define LISTA_EXPORTA __attribute__((visibility("default")))
 #else
@@ -79,8 +78,7 @@ constexpr int MAX_ITENS = 100;  // the capacity of every list
 
 constexpr int LARGURA = 4;  // keys compared by one vector compare: a 16-byte vector of ints
 constexpr int VETORES_POR_JANELA = 4;  // vector compares that count one window (contaAbaixo)
-// Keys counted at once by search (a window): a list of up to this many is counted whole.
-constexpr int JANELA = LARGURA * VETORES_POR_JANELA;
+constexpr int JANELA = LARGURA * VETORES_POR_JANELA;  // keys search counts at once: a window
 static_assert(JANELA <= MAX_ITENS, "a window lies within the key array");
 
 constexpr int CHAVE_VAGA = INT_MAX;  // the keys past the count in the first window: none is below
@@ -136,8 +134,7 @@ LISTA_SEMPRE_INLINE void copiaEmDuasPecas(unsigned char *para, const unsigned ch
   std::memcpy(para + n - PECA, de + n - PECA, PECA);
 }
 
-static_assert(2 * (4 * REGISTRO_INLINE_MIN) == REGISTRO_INLINE_MAX,
-              "two pieces of the largest size cover the largest record copied inline");
+static_assert(8 * REGISTRO_INLINE_MIN == REGISTRO_INLINE_MAX, "two largest pieces cover a record");
 
 LISTA_SEMPRE_INLINE void copiaRegistro(void *para, const void *de, std::size_t n) {
   auto *p = static_cast<unsigned char *>(para);
@@ -181,57 +178,69 @@ int posicaoDaChave(const lista *li, int chave) {
 // The number of the JANELA keys from chaves[0] on below chave: each vector compare gives -1 in the
 // lanes whose key is below, and the lanes are summed. No branch depends on the keys.
 #if defined(LISTA_CAMINHO_EXTENSOES)
-// A 16-byte vector of ints: on x86-64 g++ and clang++ make of it the code of SSE2's intrinsics.
-// Vectors pass by reference only: passed or returned by value, a vector type's calling convention
-// depends on the target's vector registers, which g++ warns of where there are none (i686).
+// A 16-byte vector of ints, SSE2's code on x86-64 with g++ and clang++. Passed by reference only:
+// by value its calling convention hangs on the target's vector registers (g++ warns on i686).
 using Vetor = int __attribute__((vector_size(LARGURA * sizeof(int))));
 const Vetor FAIXA = {0, 1, 2, 3};  // the index of each lane of the first vector
 
-// Adds to soma -1 in the lanes of the LARGURA keys from chaves on that are below chave.
-LISTA_SEMPRE_INLINE void somaAbaixo(const int *chaves, const Vetor &chave, Vetor &soma) {
-  Vetor v;
-  std::memcpy(&v, chaves, sizeof v);
-  soma += v < chave;
-}
-
 LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
-  static_assert(LARGURA * sizeof(int) == sizeof(Vetor) && VETORES_POR_JANELA == 4,
-                "a window is four vectors of four ints");
+  static_assert(VETORES_POR_JANELA == 4, "a window is four vectors");
   const Vetor k = Vetor{} + chave;
+  // Adds to soma -1 in the lanes of vector j whose key is below chave.
+  const auto somaAbaixo = [&](int j, Vetor &soma) {
+    Vetor v;
+    std::memcpy(&v, chaves + j * LARGURA, sizeof v);
+    soma += v < k;
+  };
   Vetor soma{}, segunda{};
-  somaAbaixo(chaves, k, soma);
-  somaAbaixo(chaves + LARGURA, k, soma);
-  somaAbaixo(chaves + 2 * LARGURA, k, segunda);
-  somaAbaixo(chaves + 3 * LARGURA, k, segunda);
+  somaAbaixo(0, soma);
+  somaAbaixo(1, soma);
+  somaAbaixo(2, segunda);
+  somaAbaixo(3, segunda);
   soma += segunda;
   soma += __builtin_shufflevector(soma, soma, 2, 3, 0, 1);
   soma += __builtin_shufflevector(soma, soma, 1, 0, 3, 2);
   return -soma[0];
 }
 
-// A list of up to LARGURA entries takes a change of its keys as one write of its first vector,
-// worked out from the vector before it, so that search's first load takes its data from that store:
-// a load that spans a smaller store just made waits for it. False, nothing done, for longer lists.
-// Inserts chave at index i: the keys before i, chave, then the others one lane up.
-LISTA_SEMPRE_INLINE bool insereNoPrimeiroVetor(lista *li, int i, int chave) {
-  if (li->qtd >= LARGURA) return false;
-  Vetor v;
-  std::memcpy(&v, li->chaves, sizeof v);
-  const Vetor subida = __builtin_shufflevector(v, v, 0, 0, 1, 2);
-  v = (v & (FAIXA < i)) | ((Vetor{} + chave) & (FAIXA == i)) | (subida & (FAIXA > i));
-  std::memcpy(li->chaves, &v, sizeof v);
+// A list of up to 2 * LARGURA entries takes a change of its keys as one write of each of its first
+// two vectors (one up to LARGURA), worked out from the vectors before, so that search's loads take
+// their data from those stores: a load that spans a smaller store just made waits for it. False,
+// nothing done, for longer lists.
+LISTA_SEMPRE_INLINE bool insereNosVetores(lista *li, int i, int chave) {
+  if (li->qtd >= 2 * LARGURA) return false;
+  // Vector j from v and the one before: the keys before i, chave, the others one lane up.
+  const auto insereNoVetor = [&](int j, const Vetor &antes, const Vetor &v) {
+    const Vetor f = FAIXA + j * LARGURA;
+    const Vetor subida = __builtin_shufflevector(antes, Vetor{}, 3, 4, 4, 4) |
+                         __builtin_shufflevector(Vetor{}, v, 0, 4, 5, 6);
+    const Vetor r = (v & (f < i)) | ((Vetor{} + chave) & (f == i)) | (subida & (f > i));
+    std::memcpy(li->chaves + j * LARGURA, &r, sizeof r);
+  };
+  Vetor v0, v1;
+  std::memcpy(&v0, li->chaves, sizeof v0);
+  if (li->qtd >= LARGURA) std::memcpy(&v1, li->chaves + LARGURA, sizeof v1);
+  insereNoVetor(0, v0, v0);
+  if (li->qtd >= LARGURA) insereNoVetor(1, v0, v1);
   return true;
 }
 
-// Removes the key at index i: the keys before i, then the others one lane down, CHAVE_VAGA last.
-LISTA_SEMPRE_INLINE bool removeDoPrimeiroVetor(lista *li, int i) {
-  if (li->qtd > LARGURA) return false;
-  Vetor v;
-  std::memcpy(&v, li->chaves, sizeof v);
-  const Vetor ultima = {0, 0, 0, CHAVE_VAGA};
-  const Vetor descida = __builtin_shufflevector(v, Vetor{}, 1, 2, 3, 4) | ultima;
-  v = (v & (FAIXA < i)) | (descida & (FAIXA >= i));
-  std::memcpy(li->chaves, &v, sizeof v);
+LISTA_SEMPRE_INLINE bool removeDosVetores(lista *li, int i) {
+  if (li->qtd > 2 * LARGURA) return false;
+  // Vector j from v and the one after: the keys before i, then the others one lane down.
+  const auto removeDoVetor = [&](int j, const Vetor &v, const Vetor &depois) {
+    const Vetor f = FAIXA + j * LARGURA;
+    const Vetor descida = __builtin_shufflevector(v, Vetor{}, 1, 2, 3, 4) |
+                          __builtin_shufflevector(Vetor{}, depois, 0, 0, 0, 4);
+    const Vetor r = (v & (f < i)) | (descida & (f >= i));
+    std::memcpy(li->chaves + j * LARGURA, &r, sizeof r);
+  };
+  const Vetor vagas = Vetor{} + CHAVE_VAGA;  // the keys from the count on, in the first window
+  Vetor v0, v1 = vagas;
+  std::memcpy(&v0, li->chaves, sizeof v0);
+  if (li->qtd > LARGURA) std::memcpy(&v1, li->chaves + LARGURA, sizeof v1);
+  removeDoVetor(0, v0, v1);
+  if (li->qtd > LARGURA) removeDoVetor(1, v1, vagas);
   return true;
 }
 #else
@@ -241,10 +250,10 @@ LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   return abaixo;
 }
 // The scalar count reads the keys one by one: the keys move as the pointers do.
-LISTA_SEMPRE_INLINE bool insereNoPrimeiroVetor(lista *, int, int) {
+LISTA_SEMPRE_INLINE bool insereNosVetores(lista *, int, int) {
   return false;
 }
-LISTA_SEMPRE_INLINE bool removeDoPrimeiroVetor(lista *, int) {
+LISTA_SEMPRE_INLINE bool removeDosVetores(lista *, int) {
   return false;
 }
 #endif
@@ -253,12 +262,11 @@ LISTA_SEMPRE_INLINE bool removeDoPrimeiroVetor(lista *, int) {
 // on, are below chave; an end past the n entries in use is read at the last one.
 template <int FINS>
 LISTA_SEMPRE_INLINE int finsAbaixo(const int *chaves, int chave, int n) {
-  if constexpr (FINS == 0) {
-    return 0;
-  } else {
+  if constexpr (FINS > 0) {
     const int fim = FINS * JANELA <= n ? FINS * JANELA - 1 : n - 1;
     return finsAbaixo<FINS - 1>(chaves, chave, n) + (chaves[fim] < chave ? 1 : 0);
   }
+  return 0;
 }
 
 constexpr int FINS_MAX = (MAX_ITENS - 1) / JANELA;  // every window of a full list but the last
@@ -274,14 +282,9 @@ LISTA_SEMPRE_INLINE int primeiraPosicaoContada(const lista *li, int chave) {
   const int n = li->qtd;
   const int *chaves = li->chaves;
   if (n <= JANELA) return contaAbaixo(chaves, chave);
-  int janela;
-  if (n <= 2 * JANELA) {
-    janela = finsAbaixo<1>(chaves, chave, n);
-  } else if (n <= 4 * JANELA) {
-    janela = finsAbaixo<3>(chaves, chave, n);
-  } else {
-    janela = finsAbaixo<FINS_MAX>(chaves, chave, n);
-  }
+  const int janela = n <= 2 * JANELA   ? finsAbaixo<1>(chaves, chave, n)
+                     : n <= 4 * JANELA ? finsAbaixo<3>(chaves, chave, n)
+                                       : finsAbaixo<FINS_MAX>(chaves, chave, n);
   const int inicio = janela * JANELA < n - JANELA ? janela * JANELA : n - JANELA;
   return inicio + contaAbaixo(chaves + inicio, chave);
 }
@@ -314,8 +317,7 @@ LISTA_SEMPRE_INLINE void moveEmDuasPecas(T *para, const T *de, int n) {
 // tail, the common case in a short list, moves inline, where memmove would cost more than the move.
 template <class T>
 LISTA_SEMPRE_INLINE void moveTrecho(T *elementos, int de, int para, int n) {
-  static_assert(CAUDA_CURTA == 2 * MAIOR_PECA && MAIOR_PECA == 4,
-                "pieces of 4, 2 and 1 cover every short tail");
+  static_assert(CAUDA_CURTA == 8 && MAIOR_PECA == 4, "pieces of 4, 2 and 1 cover a short tail");
   T *destino = elementos + para;
   const T *origem = elementos + de;
   if (n > CAUDA_CURTA) {
@@ -379,8 +381,7 @@ Quebra invarianteQuebrada(const lista *li) {
 }
 
 // Stops the program when li breaks an invariant, naming it and the operation that found it, in
-// one line on standard error. The failure path is this one call, which only a broken list ever
-// reaches.
+// one line on standard error: a call that only a broken list ever reaches.
 void confereInvariantes(const lista *li, const char *operacao) {
   const Quebra quebra = invarianteQuebrada(li);
   if (quebra.invariante == nullptr) return;
@@ -396,9 +397,8 @@ void confereInvariantes(const lista *li, const char *operacao) {
 }
 #define LISTA_CONFERE(li, operacao) confereInvariantes(li, operacao)
 
-// Empties the pointers from index de to the end of the array. The self-check keeps every entry
-// past the count without a record copy, so that a count raised past the entries in use, even
-// within the capacity, shows as an entry in use that holds none.
+// Empties the pointers from index de on. The self-check keeps every entry past the count without a
+// record copy, so that a count raised past the entries in use shows as an entry that holds none.
 void esvaziaDesde(lista *li, int de) {
   for (int i = de; i < MAX_ITENS; ++i) li->infos[i] = nullptr;
 }
@@ -452,7 +452,7 @@ LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
   const int i = primeiraPosicao(li, chave);
   // The tail's length, read once: a store of a key may change the count for all a compiler knows.
   const int cauda = li->qtd - i;
-  if (!insereNoPrimeiroVetor(li, i, chave)) {
+  if (!insereNosVetores(li, i, chave)) {
     moveTrecho(li->chaves, i, i + 1, cauda);
     li->chaves[i] = chave;
   }
@@ -471,7 +471,7 @@ LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   if (i < 0) return 0;
   std::free(li->infos[i]);
   const int cauda = li->qtd - i - 1;
-  if (!removeDoPrimeiroVetor(li, i)) {
+  if (!removeDosVetores(li, i)) {
     moveTrecho(li->chaves, i + 1, i, cauda);
     // The entry vacated gets the vacant key: in the first window it must, and a store beats a test.
     li->chaves[i + cauda] = CHAVE_VAGA;
