@@ -131,8 +131,8 @@ struct Celula {
 };
 
 struct Opcoes {
-  int processos = 5;
-  int passes = 12;
+  int processos = 8;
+  int passes = 15;
   bool filho = false;  // measure only, and print every figure for the process that ran this one
   bool progresso = false;
   unsigned semente = 0;  // in a child: which process it is, from 0

@@ -4,7 +4,7 @@
 //
 //   lista_bench --list-block=BYTES [--processes=K] [--runs=N] [--only=TEXT] [--allocator=NAME]
 //               [--out=DIR] [--page=FILE] [--heap=FILE] [--commit=TEXT] [--progress]
-//     K processes of N passes (default 5 of 12); only the figures whose REGIME/WORKLOAD/
+//     K processes of N passes (default 8 of 15); only the figures whose REGIME/WORKLOAD/
 //     CONTAINER/N holds TEXT; NAME (default glibc) names the files DIR/results-NAME.txt,
 //     data-NAME.txt and summary-NAME.md and the section of FILE rewritten; --heap's table is
 //     shown as it is; --progress writes after each pass, to standard error, the time left.

@@ -218,6 +218,14 @@ std::string primeiraLinha(const std::string &arquivo, const std::string &comeco)
   return "not shown";
 }
 
+// The load averages of the last 1, 5 and 15 minutes.
+std::string cargaMedia() {
+  std::istringstream l(lido("/proc/loadavg"));
+  std::string a, b, c;
+  l >> a >> b >> c;
+  return a + " " + b + " " + c;
+}
+
 // The run's circumstances, a line each.
 std::string cabecalho(const Opcoes &op) {
   char data[64];
@@ -229,7 +237,7 @@ std::string cabecalho(const Opcoes &op) {
   std::string s = std::string("make bench, ") + data + "\n";
   s += std::string("Machine: ") + u.sysname + " " + u.release + " " + u.machine + ", " +
        std::to_string(sysconf(_SC_NPROCESSORS_CONF)) + " CPUs, " + cpu + "; load average " +
-       lido("/proc/loadavg").substr(0, 14) + "\n";
+       cargaMedia() + "\n";
   s += "Timed on CPUs " + primeiraLinha("/proc/self/status", "Cpus_allowed_list:\t") + "\n";
   s += std::string(LISTA_BENCH_ABOUT);
   s += "Commit: " + (op.commit.empty() ? std::string("not given") : op.commit) + "\n";
@@ -253,9 +261,9 @@ std::string secao(const std::vector<Celula> &cs, const Opcoes &op, const std::st
   for (std::string linha; std::getline(h, linha);) s += "    " + linha + "\n";
   for (const char *fonte : kJulgadas) {
     if (grade(fonte, 2).empty() || grade(kReferencia, 2).empty()) continue;
-    s += std::string("\n**Goals, ") + fonte +
-         "'s code**: the worst placement's median (and the worst multimap's), its first "
-         "quartile\n\n" + tabelaDeMetas(cs, fonte);
+    s += std::string("\n**Goals of ") + (std::string(fonte) == "new" ? "this tree's" : fonte) +
+         " code (" + fonte + ")**: each cell the verdict, the median of its worst pair and "
+         "that pair's first quartile\n\n" + tabelaDeMetas(cs, fonte);
   }
   for (int g = 0; g < kRegimesN; ++g) {
     s += std::string("\n**Time per operation, ns, ") + kRegimes[g].nome + " keys** (" +
