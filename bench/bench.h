@@ -19,11 +19,11 @@ inline void guarda(const T &valor) {
   asm volatile("" : : "r,m"(valor) : "memory");
 }
 
-constexpr int kRotativos = 32;     // key sets of the rotating regime
-constexpr int kRecipientes = 32;   // filled containers the search workload searches, at most
-constexpr int kGrupo = 8;          // containers made at once by fill and drain
-extern std::size_t g_tamanhoBloco;  // the list block's size (--list-block)
-extern int g_capacidade;            // the list's capacity, measured at start-up
+constexpr int kRotativos = 32;       // key sets of the rotating regime
+constexpr int kRecipientes = 32;     // filled containers the search workload searches, at most
+constexpr int kGrupo = 8;            // containers made at once by fill and drain
+extern std::size_t g_tamanhoBloco;   // the list block's size (--list-block)
+extern int g_capacidade;             // the list's capacity, measured at start-up
 extern std::vector<int> g_tamanhos;  // the sizes measured
 
 // One key set: the keys in the order of insertion, of search and of removal, a record for each
@@ -114,7 +114,7 @@ struct Tipo {
   int lugar = -1;
 };
 const std::vector<Tipo> &tipos();
-int indiceTipo(const std::string &curto);  // -1 when there is none
+int indiceTipo(const std::string &curto);                     // -1 when there is none
 std::vector<int> grade(const std::string &fonte, int nivel);  // its builds, one a placement
 std::vector<int> multimaps();                                 // one a compiler
 int capacidadeMedida();
@@ -139,11 +139,11 @@ struct Opcoes {
   double antes = 0;      // in a child: seconds the processes before it took
   std::string so;        // only the figures whose REGIME/WORKLOAD/CONTAINER/N holds this
   std::string alocador = "glibc";
-  std::string saida;     // the folder of results-NAME.txt, data-NAME.txt, summary-NAME.md
-  std::string pagina;    // the page whose section of this allocator is rewritten
-  std::string heap;      // lista_memoria's table, shown as it is
+  std::string saida;   // the folder of results-NAME.txt, data-NAME.txt, summary-NAME.md
+  std::string pagina;  // the page whose section of this allocator is rewritten
+  std::string heap;    // lista_memoria's table, shown as it is
   std::string commit;
-  std::string confere;   // a published data file to check the goals' verdicts against
+  std::string confere;  // a published data file to check the goals' verdicts against
 };
 
 std::vector<Celula> celulasDe(const Opcoes &op);

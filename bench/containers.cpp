@@ -23,11 +23,11 @@
   int p##buscaLista(const Lista *li, int chave, void *dados);  \
   int p##insereLista(Lista *li, int chave, const void *dados); \
   int p##removeLista(Lista *li, int chave);
-#define LISTA_BENCH_DECLARA_MAPA(p)                      \
-  void *p##cria(int tamanho);                            \
-  void p##libera(void *m);                               \
-  int p##busca(const void *m, int chave, void *dados);   \
-  int p##insere(void *m, int chave, const void *dados);  \
+#define LISTA_BENCH_DECLARA_MAPA(p)                     \
+  void *p##cria(int tamanho);                           \
+  void p##libera(void *m);                              \
+  int p##busca(const void *m, int chave, void *dados);  \
+  int p##insere(void *m, int chave, const void *dados); \
   int p##remove(void *m, int chave);
 #define LISTA_BENCH_BUILD(p, fonte, nivel, lugar) LISTA_BENCH_DECLARA(p)
 #define LISTA_BENCH_MAP(p, compilador) LISTA_BENCH_DECLARA_MAPA(p)
@@ -41,14 +41,14 @@ LISTA_BENCH_MAPAS
 namespace bench {
 namespace {
 
-#define LISTA_BENCH_FUNCOES(Nome, P, p, lista)                                                \
-  struct Nome {                                                                               \
-    using Ponteiro = P *;                                                                     \
-    static P *cria(int t) { return p##cria##lista(t); }                                       \
-    static void libera(P *x) { p##libera##lista(x); }                                         \
-    static int busca(const P *x, int k, void *d) { return p##busca##lista(x, k, d); }         \
-    static int insere(P *x, int k, const void *d) { return p##insere##lista(x, k, d); }       \
-    static int remove(P *x, int k) { return p##remove##lista(x, k); }                         \
+#define LISTA_BENCH_FUNCOES(Nome, P, p, lista)                                          \
+  struct Nome {                                                                         \
+    using Ponteiro = P *;                                                               \
+    static P *cria(int t) { return p##cria##lista(t); }                                 \
+    static void libera(P *x) { p##libera##lista(x); }                                   \
+    static int busca(const P *x, int k, void *d) { return p##busca##lista(x, k, d); }   \
+    static int insere(P *x, int k, const void *d) { return p##insere##lista(x, k, d); } \
+    static int remove(P *x, int k) { return p##remove##lista(x, k); }                   \
   };
 #define LISTA_BENCH_BUILD(p, fonte, nivel, lugar) LISTA_BENCH_FUNCOES(p##F, Lista, p, Lista)
 #define LISTA_BENCH_MAP(p, compilador) LISTA_BENCH_FUNCOES(p##F, void, p, )
@@ -75,10 +75,10 @@ std::vector<Tipo> fazTipos() {
 #undef LISTA_BENCH_MAP
   t.push_back(tipo<Vetor>("vector", "sorted vector"));
   t.push_back(tipo<Piso>("floor", "floor"));
-#define LISTA_BENCH_BUILD(p, de, nv, em)                                                    \
+#define LISTA_BENCH_BUILD(p, de, nv, em)                                                     \
   t.push_back(tipo<PorFuncoes<p##F>>(de "-O" #nv "@" #em, de " -O" #nv ", placement " #em)); \
-  t.back().fonte = de;                                                                      \
-  t.back().nivel = nv;                                                                      \
+  t.back().fonte = de;                                                                       \
+  t.back().nivel = nv;                                                                       \
   t.back().lugar = em;
   LISTA_BENCH_BUILDS
 #undef LISTA_BENCH_BUILD
@@ -118,7 +118,8 @@ std::vector<int> multimaps() {
 // The capacity by the first build of this tree's code; 0 without one.
 int capacidadeMedida() {
 #define LISTA_BENCH_BUILD(p, de, nv, em) \
-  if (std::string(de) == "new") return capacidadeDaLista(p##criaLista, p##insereLista, p##liberaLista);
+  if (std::string(de) == "new")          \
+    return capacidadeDaLista(p##criaLista, p##insereLista, p##liberaLista);
   LISTA_BENCH_BUILDS
 #undef LISTA_BENCH_BUILD
   return 0;

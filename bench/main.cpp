@@ -109,7 +109,8 @@ bool le(int argc, char **argv, Opcoes &op) {
     }
   }
   if (g_tamanhoBloco == 0) {
-    std::fprintf(stderr, "lista_bench: --list-block=BYTES is needed (lista_memoria --list-block)\n");
+    std::fprintf(stderr,
+                 "lista_bench: --list-block=BYTES is needed (lista_memoria --list-block)\n");
     return false;
   }
   return true;

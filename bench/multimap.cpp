@@ -18,13 +18,21 @@ struct Registro {
   aluno a;
 };
 using Mapa = std::multimap<int, Registro>;
-Mapa &mapa(void *m) { return *static_cast<Mapa *>(m); }
-const Mapa &mapa(const void *m) { return *static_cast<const Mapa *>(m); }
+Mapa &mapa(void *m) {
+  return *static_cast<Mapa *>(m);
+}
+const Mapa &mapa(const void *m) {
+  return *static_cast<const Mapa *>(m);
+}
 }  // namespace
 
 extern "C" {
-void *LISTA_BENCH_NOME(cria)(int /*tamanho*/) { return new (std::nothrow) Mapa; }
-void LISTA_BENCH_NOME(libera)(void *m) { delete &mapa(m); }
+void *LISTA_BENCH_NOME(cria)(int /*tamanho*/) {
+  return new (std::nothrow) Mapa;
+}
+void LISTA_BENCH_NOME(libera)(void *m) {
+  delete &mapa(m);
+}
 int LISTA_BENCH_NOME(insere)(void *m, int chave, const void *dados) {
   Mapa &x = mapa(m);
   x.emplace_hint(x.lower_bound(chave), chave, Registro{*static_cast<const aluno *>(dados)});

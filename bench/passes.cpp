@@ -56,8 +56,8 @@ std::vector<Celula> celulasDe(const Opcoes &op) {
         c.n = n;
         c.porOperacao.resize(tipos().size());
         for (std::size_t t = 0; t < tipos().size(); ++t) {
-          const std::string nome = std::string(kRegimes[g].nome) + "/" + kCargas[carga].nome +
-                                   "/" + tipos()[t].curto + "/" + std::to_string(n);
+          const std::string nome = std::string(kRegimes[g].nome) + "/" + kCargas[carga].nome + "/" +
+                                   tipos()[t].curto + "/" + std::to_string(n);
           if (nome.find(op.so) != std::string::npos) c.tipos.push_back(static_cast<int>(t));
         }
         if (!c.tipos.empty()) celulas.push_back(c);
@@ -94,8 +94,8 @@ void mede(std::vector<Celula> &celulas, const Opcoes &op) {
       std::shuffle(ts.begin(), ts.end(), rng);
       for (int t : ts) {
         Relogio r(custo);
-        const long operacoes = tipos()[static_cast<std::size_t>(t)].funcoes[c.carga](
-            p, c.repeticoes, r);
+        const long operacoes =
+            tipos()[static_cast<std::size_t>(t)].funcoes[c.carga](p, c.repeticoes, r);
         if (passe >= 0) {
           c.porOperacao[static_cast<std::size_t>(t)].push_back(r.ns() /
                                                                static_cast<double>(operacoes));

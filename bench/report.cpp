@@ -63,7 +63,9 @@ std::vector<std::pair<int, int>> todos(const std::vector<int> &a, const std::vec
   return p;
 }
 
-std::string nivelDe(int nivel) { return nivel == 2 ? "-O2" : "-O3"; }
+std::string nivelDe(int nivel) {
+  return nivel == 2 ? "-O2" : "-O3";
+}
 
 // The goals of one source: search at most 1.00 of 0.4.0 in every regime; with learned keys at
 // most 1.15 of either multimap above 16 entries and 1.25 of the floor; unpredictable at most 0.20
@@ -89,7 +91,9 @@ std::vector<LinhaMeta> metasDe(const std::string &fonte) {
                  nivel, [](int) { return 1.25; }, todos(a, piso)});
     m.push_back({"search/unpredictable/multimap",
                  "search, unpredictable, " + quem + " / multimap ≤ 0.20 (0.30 at 4)", 2, busca,
-                 nivel, [](int n) { return n >= 8 ? 0.20 : n == 4 ? 0.30 : 0; },
+                 nivel, [](int n) { return n >= 8   ? 0.20
+                                           : n == 4 ? 0.30
+                                                    : 0; },
                  todos(a, multimaps())});
     for (const char *carga : {"mixed", "steady", "fill", "drain", "round"}) {
       for (int g = 0; g < kRegimesN; ++g) {
@@ -100,10 +104,10 @@ std::vector<LinhaMeta> metasDe(const std::string &fonte) {
     }
   }
   for (int g = 0; g < kRegimesN; ++g) {
-    m.push_back({std::string("search/") + kRegimes[g].nome + "/O2-O3",
-                 "search, " + std::string(kRegimes[g].nome) + ", " + fonte +
-                     " -O2 / -O3 in 0.95-1.05",
-                 g, busca, 0, [](int) { return 1.0; }, lado(grade(fonte, 2), grade(fonte, 3))});
+    m.push_back(
+        {std::string("search/") + kRegimes[g].nome + "/O2-O3",
+         "search, " + std::string(kRegimes[g].nome) + ", " + fonte + " -O2 / -O3 in 0.95-1.05", g,
+         busca, 0, [](int) { return 1.0; }, lado(grade(fonte, 2), grade(fonte, 3))});
   }
   return m;
 }
@@ -165,9 +169,8 @@ std::string tabelaDeMetas(const std::vector<Celula> &cs, const std::string &font
     }
     s += "\n";
   }
-  return s + "\n" + fonte + ": " + std::to_string(conta[0]) + " met, " +
-         std::to_string(conta[1]) + " not met, " + std::to_string(conta[2]) +
-         " without a verdict.\n";
+  return s + "\n" + fonte + ": " + std::to_string(conta[0]) + " met, " + std::to_string(conta[1]) +
+         " not met, " + std::to_string(conta[2]) + " without a verdict.\n";
 }
 
 // The samples of a source at a level, every placement pooled, over one container's: the ratio
@@ -187,7 +190,8 @@ std::vector<std::pair<std::string, std::vector<int>>> linhasDeTempo() {
     }
   }
   for (std::size_t t = 0; t < tipos().size(); ++t) {
-    if (tipos()[t].fonte.empty()) l.emplace_back(tipos()[t].nome, std::vector<int>{static_cast<int>(t)});
+    if (tipos()[t].fonte.empty())
+      l.emplace_back(tipos()[t].nome, std::vector<int>{static_cast<int>(t)});
   }
   return l;
 }
@@ -262,12 +266,15 @@ std::string secao(const std::vector<Celula> &cs, const Opcoes &op, const std::st
   for (const char *fonte : kJulgadas) {
     if (grade(fonte, 2).empty() || grade(kReferencia, 2).empty()) continue;
     s += std::string("\n**Goals of ") + (std::string(fonte) == "new" ? "this tree's" : fonte) +
-         " code (" + fonte + ")**: each cell the verdict, the median of its worst pair and "
-         "that pair's first quartile\n\n" + tabelaDeMetas(cs, fonte);
+         " code (" + fonte +
+         ")**: each cell the verdict, the median of its worst pair and "
+         "that pair's first quartile\n\n" +
+         tabelaDeMetas(cs, fonte);
   }
   for (int g = 0; g < kRegimesN; ++g) {
     s += std::string("\n**Time per operation, ns, ") + kRegimes[g].nome + " keys** (" +
-         kRegimes[g].descricao + "): median (interquartile range); a build of the list pools its "
+         kRegimes[g].descricao +
+         "): median (interquartile range); a build of the list pools its "
          "placements\n\n";
     std::string t = linhaDeTamanhos("workload | container");
     s += t.replace(t.find("|---|"), 5, "|---|---|");
@@ -360,7 +367,8 @@ bool reescrevePagina(const std::string &pagina, const std::string &nome, const s
   const std::size_t b = a == std::string::npos ? a : p.find(fim, a);
   if (b == std::string::npos) {
     std::fprintf(stderr, "lista_bench: %s has no lines '%s' and '%s'\n", pagina.c_str(),
-                 inicio.substr(0, inicio.size() - 1).c_str(), fim.substr(0, fim.size() - 1).c_str());
+                 inicio.substr(0, inicio.size() - 1).c_str(),
+                 fim.substr(0, fim.size() - 1).c_str());
     return false;
   }
   p.replace(a + inicio.size(), b - a - inicio.size(), s);
@@ -373,11 +381,12 @@ int relata(const std::vector<Celula> &cs, const Opcoes &op) {
   const std::string base = op.saida.empty() ? std::string() : op.saida + "/";
   const std::string r = texto(cs, op);
   std::fputs(r.c_str(), stdout);
-  bool ok = op.saida.empty() ||
-            (escreve(base + "results-" + op.alocador + ".txt", r) &&
-             escreve(base + "data-" + op.alocador + ".txt", dados(cs)) &&
-             escreve(base + "summary-" + op.alocador + ".md", secao(cs, op, "")));
-  if (ok && !op.pagina.empty()) ok = reescrevePagina(op.pagina, op.alocador, secao(cs, op, "bench/"));
+  bool ok =
+      op.saida.empty() || (escreve(base + "results-" + op.alocador + ".txt", r) &&
+                           escreve(base + "data-" + op.alocador + ".txt", dados(cs)) &&
+                           escreve(base + "summary-" + op.alocador + ".md", secao(cs, op, "")));
+  if (ok && !op.pagina.empty())
+    ok = reescrevePagina(op.pagina, op.alocador, secao(cs, op, "bench/"));
   if (ruins() > 0) {
     std::fprintf(stderr, "lista_bench: %d figures are missing, zero or not a number\n", ruins());
     ok = false;

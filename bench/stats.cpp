@@ -45,7 +45,9 @@ std::string figura(double x, bool razao) {
   return texto;
 }
 
-int ruins() { return g_ruins; }
+int ruins() {
+  return g_ruins;
+}
 
 std::string celula(const Resumo &r, bool razao) {
   const std::string mediana = figura(r.mediana, razao);

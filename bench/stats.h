@@ -33,7 +33,7 @@ bool tem(const Celula &c, int tipo);
 
 // The verdict classes.
 enum class Veredito { met, naoMet, semVeredito };
-const char *nomeDe(Veredito v);  // "met", "not met", "no verdict"
+const char *nomeDe(Veredito v);     // "met", "not met", "no verdict"
 const char *palavraDe(Veredito v);  // "met", "not-met", "no-verdict"
 
 // At most `limite`: met when the third quartile is at or below it, not met when the first

@@ -123,7 +123,9 @@ void enche(C &c, const Chaves &k) {
     if (!c.insere(k.insercao[i], k.registros[i])) std::abort();
   }
 }
-inline void enche(Piso &p, const Chaves &k) { p.enche(k); }
+inline void enche(Piso &p, const Chaves &k) {
+  p.enche(k);
+}
 
 template <class C>
 void buscaTodas(const C &c, const Chaves &k) {
@@ -140,13 +142,17 @@ void removeTodas(C &c, const Chaves &k) {
     if (!c.remove(chave)) std::abort();
   }
 }
-inline void removeTodas(Piso &p, const Chaves &k) { p.esvazia(k); }
+inline void removeTodas(Piso &p, const Chaves &k) {
+  p.esvazia(k);
+}
 
 template <class C>
 void troca(C &c, const Troca &t) {
   if (!c.remove(t.sai) || !c.insere(t.entra, t.registro)) std::abort();
 }
-inline void troca(Piso &p, const Troca &t) { p.substitui(t.vaga, t.registro); }
+inline void troca(Piso &p, const Troca &t) {
+  p.substitui(t.vaga, t.registro);
+}
 
 // One untimed request of the list block's size, for every container alike: glibc's malloc
 // consolidates its freed small blocks before it serves a request of that size, so a fill timed
