@@ -103,20 +103,23 @@ extern const Carga kCargas[kCargasN];
 int indiceCarga(const char *nome);
 
 // A container: the short name (in --only and the data file), the name printed, its workloads;
-// for a build of the list, its source ("new", "0.5.1", "0.4.0"), level (2 or 3) and placement
-// (the offset of its functions from a 64-byte boundary); empty source for the other containers.
+// for a build of the list, its source ("new", "0.5.1", "0.4.0"), compiler, level (2 or 3) and
+// placement (the offset of its functions from a 64-byte boundary); empty source for the other
+// containers.
 struct Tipo {
   std::string curto;
   std::string nome;
   Funcao funcoes[kCargasN];
   std::string fonte;
+  std::string compilador;  // g++ or clang++, for the builds and the multimaps
   int nivel = 0;
   int lugar = -1;
 };
 const std::vector<Tipo> &tipos();
-int indiceTipo(const std::string &curto);                     // -1 when there is none
-std::vector<int> grade(const std::string &fonte, int nivel);  // its builds, one a placement
-std::vector<int> multimaps();                                 // one a compiler
+int indiceTipo(const std::string &curto);  // -1 when there is none
+// The builds of a source by a compiler at a level, one a placement.
+std::vector<int> grade(const std::string &fonte, const std::string &compilador, int nivel);
+std::vector<std::string> compiladores();  // the compilers of the multimaps, this build's first
 int capacidadeMedida();
 
 // One measured cell: a regime's workload at one size, the containers measured, and each one's
@@ -131,8 +134,8 @@ struct Celula {
 };
 
 struct Opcoes {
-  int processos = 8;
-  int passes = 15;
+  int processos = 6;
+  int passes = 14;
   bool filho = false;  // measure only, and print every figure for the process that ran this one
   bool progresso = false;
   unsigned semente = 0;  // in a child: which process it is, from 0

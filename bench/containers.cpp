@@ -29,7 +29,7 @@
   int p##busca(const void *m, int chave, void *dados);  \
   int p##insere(void *m, int chave, const void *dados); \
   int p##remove(void *m, int chave);
-#define LISTA_BENCH_BUILD(p, fonte, nivel, lugar) LISTA_BENCH_DECLARA(p)
+#define LISTA_BENCH_BUILD(p, fonte, nivel, lugar, compilador) LISTA_BENCH_DECLARA(p)
 #define LISTA_BENCH_MAP(p, compilador) LISTA_BENCH_DECLARA_MAPA(p)
 extern "C" {
 LISTA_BENCH_BUILDS
@@ -50,7 +50,8 @@ namespace {
     static int insere(P *x, int k, const void *d) { return p##insere##lista(x, k, d); } \
     static int remove(P *x, int k) { return p##remove##lista(x, k); }                   \
   };
-#define LISTA_BENCH_BUILD(p, fonte, nivel, lugar) LISTA_BENCH_FUNCOES(p##F, Lista, p, Lista)
+#define LISTA_BENCH_BUILD(p, fonte, nivel, lugar, compilador) \
+  LISTA_BENCH_FUNCOES(p##F, Lista, p, Lista)
 #define LISTA_BENCH_MAP(p, compilador) LISTA_BENCH_FUNCOES(p##F, void, p, )
 LISTA_BENCH_BUILDS
 LISTA_BENCH_MAPAS
@@ -63,22 +64,26 @@ Tipo tipo(std::string curto, std::string nome) {
               std::move(nome),
               {misto<C>, estavel<C>, busca<C>, insercao<C>, remocao<C>, rodada<C>},
               "",
+              "",
               0,
               -1};
 }
 
 std::vector<Tipo> fazTipos() {
   std::vector<Tipo> t;
-#define LISTA_BENCH_MAP(p, compilador) \
-  t.push_back(tipo<PorFuncoes<p##F>>("multimap-" compilador, "std::multimap, " compilador));
+#define LISTA_BENCH_MAP(p, cc)                                               \
+  t.push_back(tipo<PorFuncoes<p##F>>("multimap-" cc, "std::multimap, " cc)); \
+  t.back().compilador = cc;
   LISTA_BENCH_MAPAS
 #undef LISTA_BENCH_MAP
   t.push_back(tipo<Vetor>("vector", "sorted vector"));
   t.push_back(tipo<Piso>("floor", "floor"));
-#define LISTA_BENCH_BUILD(p, de, nv, em)                                                     \
-  t.push_back(tipo<PorFuncoes<p##F>>(de "-O" #nv "@" #em, de " -O" #nv ", placement " #em)); \
-  t.back().fonte = de;                                                                       \
-  t.back().nivel = nv;                                                                       \
+#define LISTA_BENCH_BUILD(p, de, nv, em, cc)                                                       \
+  t.push_back(                                                                                     \
+      tipo<PorFuncoes<p##F>>(de "-O" #nv "@" #em "-" cc, de " " cc " -O" #nv ", placement " #em)); \
+  t.back().fonte = de;                                                                             \
+  t.back().compilador = cc;                                                                        \
+  t.back().nivel = nv;                                                                             \
   t.back().lugar = em;
   LISTA_BENCH_BUILDS
 #undef LISTA_BENCH_BUILD
@@ -99,26 +104,29 @@ int indiceTipo(const std::string &curto) {
   return -1;
 }
 
-std::vector<int> grade(const std::string &fonte, int nivel) {
+std::vector<int> grade(const std::string &fonte, const std::string &compilador, int nivel) {
   std::vector<int> b;
   for (std::size_t i = 0; i < tipos().size(); ++i) {
-    if (tipos()[i].fonte == fonte && tipos()[i].nivel == nivel) b.push_back(static_cast<int>(i));
+    const Tipo &t = tipos()[i];
+    if (t.fonte == fonte && t.compilador == compilador && t.nivel == nivel) {
+      b.push_back(static_cast<int>(i));
+    }
   }
   return b;
 }
 
-std::vector<int> multimaps() {
-  std::vector<int> m;
-  for (std::size_t i = 0; i < tipos().size(); ++i) {
-    if (tipos()[i].curto.rfind("multimap-", 0) == 0) m.push_back(static_cast<int>(i));
+std::vector<std::string> compiladores() {
+  std::vector<std::string> c;
+  for (const Tipo &t : tipos()) {
+    if (t.fonte.empty() && !t.compilador.empty()) c.push_back(t.compilador);
   }
-  return m;
+  return c;
 }
 
 // The capacity by the first build of this tree's code; 0 without one.
 int capacidadeMedida() {
-#define LISTA_BENCH_BUILD(p, de, nv, em) \
-  if (std::string(de) == "new")          \
+#define LISTA_BENCH_BUILD(p, de, nv, em, cc) \
+  if (std::string(de) == "new")              \
     return capacidadeDaLista(p##criaLista, p##insereLista, p##liberaLista);
   LISTA_BENCH_BUILDS
 #undef LISTA_BENCH_BUILD

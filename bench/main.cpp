@@ -1,10 +1,10 @@
-// main.cpp - lista_bench: the keyed list's builds against std::multimap (one built by each
-// compiler present), a sorted vector and the floor, on six workloads in three key regimes, from
-// 1 record to the list's capacity; the report judges the goals of the list's code.
+// main.cpp - lista_bench: the keyed list's builds (by each compiler present) against
+// std::multimap (by each compiler), a sorted vector and the floor, on six workloads in three key
+// regimes, from 1 record to the list's capacity; the report judges the goals of the list's code.
 //
 //   lista_bench --list-block=BYTES [--processes=K] [--runs=N] [--only=TEXT] [--allocator=NAME]
 //               [--out=DIR] [--page=FILE] [--heap=FILE] [--commit=TEXT] [--progress]
-//     K processes of N passes (default 8 of 15); only the figures whose REGIME/WORKLOAD/
+//     K processes of N passes (default 6 of 14); only the figures whose REGIME/WORKLOAD/
 //     CONTAINER/N holds TEXT; NAME (default glibc) names the files DIR/results-NAME.txt,
 //     data-NAME.txt and summary-NAME.md and the section of FILE rewritten; --heap's table is
 //     shown as it is; --progress writes after each pass, to standard error, the time left.

@@ -71,30 +71,30 @@ std::string nivelDe(int nivel) {
 // most 1.15 of either multimap above 16 entries and 1.25 of the floor; unpredictable at most 0.20
 // of either multimap from 8 entries and 0.30 at 4; every other workload at most 1.05 of 0.4.0;
 // search at -O2 within 0.95-1.05 of -O3.
-std::vector<LinhaMeta> metasDe(const std::string &fonte) {
+std::vector<LinhaMeta> metasDe(const std::string &fonte, const std::string &cc) {
   std::vector<LinhaMeta> m;
   const int busca = indiceCarga("search");
   const std::vector<int> piso = {indiceTipo("floor")};
+  const std::vector<int> mapa = {indiceTipo("multimap-" + cc)};
   for (int nivel : {2, 3}) {
-    const std::vector<int> a = grade(fonte, nivel);
-    const std::vector<int> ref = grade(kReferencia, nivel);
+    const std::vector<int> a = grade(fonte, cc, nivel);
+    const std::vector<int> ref = grade(kReferencia, cc, nivel);
     if (a.empty()) continue;
-    const std::string quem = fonte + " " + nivelDe(nivel);
+    const std::string quem = fonte + " " + cc + " " + nivelDe(nivel);
     for (int g = 0; g < kRegimesN; ++g) {
       m.push_back({std::string("search/") + kRegimes[g].nome + "/0.4.0",
                    "search, " + std::string(kRegimes[g].nome) + ", " + quem + " / 0.4.0 ≤ 1.00", g,
                    busca, nivel, [](int) { return 1.00; }, lado(a, ref)});
     }
     m.push_back({"search/learned/multimap", "search, learned, " + quem + " / multimap ≤ 1.15", 0,
-                 busca, nivel, [](int n) { return n > 16 ? 1.15 : 0; }, todos(a, multimaps())});
+                 busca, nivel, [](int n) { return n > 16 ? 1.15 : 0; }, todos(a, mapa)});
     m.push_back({"search/learned/floor", "search, learned, " + quem + " / floor ≤ 1.25", 0, busca,
                  nivel, [](int) { return 1.25; }, todos(a, piso)});
     m.push_back({"search/unpredictable/multimap",
                  "search, unpredictable, " + quem + " / multimap ≤ 0.20 (0.30 at 4)", 2, busca,
                  nivel, [](int n) { return n >= 8   ? 0.20
                                            : n == 4 ? 0.30
-                                                    : 0; },
-                 todos(a, multimaps())});
+                                                    : 0; }, todos(a, mapa)});
     for (const char *carga : {"mixed", "steady", "fill", "drain", "round"}) {
       for (int g = 0; g < kRegimesN; ++g) {
         m.push_back({std::string(carga) + "/" + kRegimes[g].nome + "/0.4.0",
@@ -104,12 +104,26 @@ std::vector<LinhaMeta> metasDe(const std::string &fonte) {
     }
   }
   for (int g = 0; g < kRegimesN; ++g) {
-    m.push_back(
-        {std::string("search/") + kRegimes[g].nome + "/O2-O3",
-         "search, " + std::string(kRegimes[g].nome) + ", " + fonte + " -O2 / -O3 in 0.95-1.05", g,
-         busca, 0, [](int) { return 1.0; }, lado(grade(fonte, 2), grade(fonte, 3))});
+    m.push_back({std::string("search/") + kRegimes[g].nome + "/O2-O3",
+                 "search, " + std::string(kRegimes[g].nome) + ", " + fonte + " " + cc +
+                     " -O2 / -O3 in 0.95-1.05",
+                 g, busca, 0, [](int) { return 1.0; },
+                 lado(grade(fonte, cc, 2), grade(fonte, cc, 3))});
   }
   return m;
+}
+
+// The code judged: each source of kJulgadas by each compiler that built it and 0.4.0.
+std::vector<std::pair<std::string, std::string>> julgados() {
+  std::vector<std::pair<std::string, std::string>> j;
+  for (const char *fonte : kJulgadas) {
+    for (const std::string &cc : compiladores()) {
+      if (!grade(fonte, cc, 2).empty() && !grade(kReferencia, cc, 2).empty()) {
+        j.emplace_back(fonte, cc);
+      }
+    }
+  }
+  return j;
 }
 
 const Celula *acha(const std::vector<Celula> &cs, int regime, int carga, int n) {
@@ -140,8 +154,8 @@ Julgado julgaCelula(const std::vector<Celula> &cs, const LinhaMeta &m, int n) {
 }
 
 // The key of a goal cell in the data file and in make bench-check.
-std::string chaveDe(const std::string &fonte, const LinhaMeta &m, int n) {
-  return fonte + " " + std::to_string(m.nivel) + " " + m.chave + " " + std::to_string(n);
+std::string chaveDe(const std::string &fonte, const std::string &cc, const LinhaMeta &m, int n) {
+  return fonte + " " + cc + " " + std::to_string(m.nivel) + " " + m.chave + " " + std::to_string(n);
 }
 
 std::string linhaDeTamanhos(const char *primeira) {
@@ -153,10 +167,11 @@ std::string linhaDeTamanhos(const char *primeira) {
 }
 
 // The goal table of one source in Markdown, and its counts of each verdict.
-std::string tabelaDeMetas(const std::vector<Celula> &cs, const std::string &fonte) {
+std::string tabelaDeMetas(const std::vector<Celula> &cs, const std::string &fonte,
+                          const std::string &cc) {
   std::string s = linhaDeTamanhos("goal");
   int conta[3] = {0, 0, 0};
-  for (const LinhaMeta &m : metasDe(fonte)) {
+  for (const LinhaMeta &m : metasDe(fonte, cc)) {
     s += "| " + m.rotulo + " |";
     for (int n : g_tamanhos) {
       const Julgado r = julgaCelula(cs, m, n);
@@ -169,8 +184,9 @@ std::string tabelaDeMetas(const std::vector<Celula> &cs, const std::string &font
     }
     s += "\n";
   }
-  return s + "\n" + fonte + ": " + std::to_string(conta[0]) + " met, " + std::to_string(conta[1]) +
-         " not met, " + std::to_string(conta[2]) + " without a verdict.\n";
+  return s + "\n" + fonte + " by " + cc + ": " + std::to_string(conta[0]) + " met, " +
+         std::to_string(conta[1]) + " not met, " + std::to_string(conta[2]) +
+         " without a verdict.\n";
 }
 
 // The samples of a source at a level, every placement pooled, over one container's: the ratio
@@ -184,9 +200,11 @@ std::vector<double> amostras(const Celula &c, int t) {
 std::vector<std::pair<std::string, std::vector<int>>> linhasDeTempo() {
   std::vector<std::pair<std::string, std::vector<int>>> l;
   for (const char *fonte : kFontes) {
-    for (int nivel : {2, 3}) {
-      const std::vector<int> b = grade(fonte, nivel);
-      if (!b.empty()) l.emplace_back(std::string("list ") + fonte + " " + nivelDe(nivel), b);
+    for (const std::string &cc : compiladores()) {
+      for (int nivel : {2, 3}) {
+        const std::vector<int> b = grade(fonte, cc, nivel);
+        if (!b.empty()) l.emplace_back("list " + (fonte + (" " + cc)) + " " + nivelDe(nivel), b);
+      }
     }
   }
   for (std::size_t t = 0; t < tipos().size(); ++t) {
@@ -263,13 +281,12 @@ std::string secao(const std::vector<Celula> &cs, const Opcoes &op, const std::st
                   ".txt):\n\n";
   std::istringstream h(cabecalho(op));
   for (std::string linha; std::getline(h, linha);) s += "    " + linha + "\n";
-  for (const char *fonte : kJulgadas) {
-    if (grade(fonte, 2).empty() || grade(kReferencia, 2).empty()) continue;
-    s += std::string("\n**Goals of ") + (std::string(fonte) == "new" ? "this tree's" : fonte) +
-         " code (" + fonte +
-         ")**: each cell the verdict, the median of its worst pair and "
-         "that pair's first quartile\n\n" +
-         tabelaDeMetas(cs, fonte);
+  for (const auto &[fonte, cc] : julgados()) {
+    s += "\n**Goals of " + (fonte == "new" ? std::string("this tree's") : fonte) + " code (" +
+         fonte + ") built by " + cc +
+         "**: each cell the verdict, the median of its worst pair and that pair's first "
+         "quartile\n\n" +
+         tabelaDeMetas(cs, fonte, cc);
   }
   for (int g = 0; g < kRegimesN; ++g) {
     s += std::string("\n**Time per operation, ns, ") + kRegimes[g].nome + " keys** (" +
@@ -301,7 +318,8 @@ std::string secao(const std::vector<Celula> &cs, const Opcoes &op, const std::st
 std::string dados(const std::vector<Celula> &cs) {
   std::string s =
       "# time REGIME WORKLOAD CONTAINER N MEDIAN Q1 Q3 (ns per operation)\n"
-      "# goal SOURCE LEVEL GOAL N LIMIT MEDIAN Q1 Q3 LEAST GREATEST VERDICT (the worst pair's "
+      "# goal SOURCE COMPILER LEVEL GOAL N LIMIT MEDIAN Q1 Q3 LEAST GREATEST VERDICT (the worst "
+      "pair's "
       "median and quartiles, the range of the pairs' medians; level 0: -O2 / -O3)\n";
   for (const Celula &c : cs) {
     for (int t : c.tipos) {
@@ -313,14 +331,14 @@ std::string dados(const std::vector<Celula> &cs) {
       s += linha;
     }
   }
-  for (const char *fonte : kJulgadas) {
-    for (const LinhaMeta &m : metasDe(fonte)) {
+  for (const auto &[fonte, cc] : julgados()) {
+    for (const LinhaMeta &m : metasDe(fonte, cc)) {
       for (int n : g_tamanhos) {
         const Julgado r = julgaCelula(cs, m, n);
         if (!r.ok) continue;
         char linha[256];
         std::snprintf(linha, sizeof linha, "goal %s %.2f %.2f %.2f %.2f %.2f %.2f %s\n",
-                      chaveDe(fonte, m, n).c_str(), r.limite, r.j.pior.mediana, r.j.pior.q1,
+                      chaveDe(fonte, cc, m, n).c_str(), r.limite, r.j.pior.mediana, r.j.pior.q1,
                       r.j.pior.q3, r.j.menor, r.j.maior, palavraDe(r.v));
         s += linha;
       }
@@ -343,9 +361,8 @@ std::string texto(const std::vector<Celula> &cs, const Opcoes &op) {
       s += linha;
     }
   }
-  for (const char *fonte : kJulgadas) {
-    if (grade(fonte, 2).empty() || grade(kReferencia, 2).empty()) continue;
-    s += std::string("\nGoals, ") + fonte + ":\n" + tabelaDeMetas(cs, fonte);
+  for (const auto &[fonte, cc] : julgados()) {
+    s += "\nGoals, " + fonte + " by " + cc + ":\n" + tabelaDeMetas(cs, fonte, cc);
   }
   return s;
 }
@@ -399,29 +416,29 @@ int confere(const std::vector<Celula> &cs, const Opcoes &op) {
   std::ifstream f(op.confere);
   for (std::string linha; std::getline(f, linha);) {
     std::istringstream l(linha);
-    std::string tipo, fonte, nivel, meta, n, x, veredito;
+    std::string tipo, fonte, cc, nivel, meta, n, x, veredito;
     if (!(l >> tipo) || tipo != "goal") continue;
-    l >> fonte >> nivel >> meta >> n;
+    l >> fonte >> cc >> nivel >> meta >> n;
     for (int i = 0; i < 6; ++i) l >> x;
     l >> veredito;
-    publicado[fonte + " " + nivel + " " + meta + " " + n] = veredito;
+    publicado[fonte + " " + cc + " " + nivel + " " + meta + " " + n] = veredito;
   }
   if (publicado.empty()) {
     std::fprintf(stderr, "bench-check: no goal in %s\n", op.confere.c_str());
     return 2;
   }
   int refeitas = 0, contraditas = 0;
-  for (const char *fonte : kJulgadas) {
-    for (const LinhaMeta &m : metasDe(fonte)) {
+  for (const auto &[fonte, cc] : julgados()) {
+    for (const LinhaMeta &m : metasDe(fonte, cc)) {
       for (int n : g_tamanhos) {
         const Julgado r = julgaCelula(cs, m, n);
-        const auto it = publicado.find(chaveDe(fonte, m, n));
+        const auto it = publicado.find(chaveDe(fonte, cc, m, n));
         if (!r.ok || it == publicado.end()) continue;
         ++refeitas;
         if (it->second != palavraDe(r.v)) {
           ++contraditas;
           std::printf("  CONTRADICTED: %s: published %s, rerun %s: %s (%s-%s)\n",
-                      chaveDe(fonte, m, n).c_str(), it->second.c_str(), palavraDe(r.v),
+                      chaveDe(fonte, cc, m, n).c_str(), it->second.c_str(), palavraDe(r.v),
                       figura(r.j.pior.mediana).c_str(), figura(r.j.pior.q1).c_str(),
                       figura(r.j.pior.q3).c_str());
         }
