@@ -189,9 +189,8 @@ std::string tabelaDeMetas(const std::vector<Celula> &cs, const std::string &font
          " without a verdict.\n";
 }
 
-// The samples of a source at a level, every placement pooled, over one container's: the ratio
-// within each pass, placement by placement.
-std::vector<double> amostras(const Celula &c, int t) {
+// One container's time per operation on a cell, one a pass.
+const std::vector<double> &amostras(const Celula &c, int t) {
   return c.porOperacao[static_cast<std::size_t>(t)];
 }
 
