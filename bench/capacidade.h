@@ -6,14 +6,15 @@
 #include "aluno.h"
 #include "lista.h"
 
-// 0 when no list can be made.
-inline int capacidadeDaLista() {
-  Lista *li = criaLista(static_cast<int>(sizeof(aluno)));
+// By the functions of one build of the list; 0 when no list can be made.
+inline int capacidadeDaLista(Lista *(*cria)(int), int (*insere)(Lista *, int, const void *),
+                             void (*libera)(Lista *)) {
+  Lista *li = cria(static_cast<int>(sizeof(aluno)));
   if (li == nullptr) return 0;
   const aluno a{};
   int n = 0;
-  while (n < (1 << 20) && insereLista(li, n, &a) == 1) ++n;
-  liberaLista(li);
+  while (n < (1 << 20) && insere(li, n, &a) == 1) ++n;
+  libera(li);
   return n;
 }
 

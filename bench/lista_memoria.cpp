@@ -136,7 +136,7 @@ int main(int argc, char **argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--capacity") == 0) {
-      const int n = capacidadeDaLista();
+      const int n = capacidadeDaLista(criaLista, insereLista, liberaLista);
       if (n == 0) {
         std::fprintf(stderr, "lista_memoria: no list could be made\n");
         return 1;
@@ -158,7 +158,7 @@ int main(int argc, char **argv) {
       sizeof(aluno), alocador.c_str(), g_cabecalho);
   std::printf("%6s  %-20s  %-20s  %-20s\n", "n", "list", "std::multimap", "sorted vector");
   int status = 0;
-  const int maximo = capacidadeDaLista();
+  const int maximo = capacidadeDaLista(criaLista, insereLista, liberaLista);
   if (maximo < 16) {
     std::fprintf(stderr, "lista_memoria: the list's capacity (%d) is below 16\n", maximo);
     return 1;
