@@ -77,8 +77,9 @@ for nocheck in options profile; do
     ! grep -qi gtest "$obj/CMakeCache.txt" ||
     die "nocheck-$nocheck: the tests were configured or GoogleTest looked for"
 done
-# The plain rules, then each make target a package build may call, from the first step (clean).
-for target in dh make "make test" "make run"; do
+# The plain rules, then each make target a package build may call, from its first step (clean),
+# with no .install or symbols file: a build that installed nothing would then ship empty packages.
+rm debian/*.install debian/*.symbols && for target in dh make "make test" "make run"; do
   name=plain-${target// /-} && printf '#!/usr/bin/make -f\n%%:\n\tdh $@\n' >debian/rules
   [ "$target" = dh ] ||
     printf 'override_dh_auto_clean:\n\t$(MAKE)%s\n' "${target#make}" >>debian/rules
