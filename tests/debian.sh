@@ -60,7 +60,7 @@ build() { # NAME DEB_BUILD_OPTIONS [DEB_BUILD_PROFILES]: dpkg-buildpackage, its 
 files() { dpkg-deb --fsys-tarfile "$out/$1"_*.deb | tar -t | grep -v '/$\|^./usr/share/doc/' | sort
 }
 packaged() { # NAME DEB_BUILD_OPTIONS [ARG...]: the build passes, each package holds its files
-  build "$@" || die "$1: dpkg-buildpackage failed, see $out/$1.log"
+  build "$@" || { tail -n 25 "$out/$1.log" && die "$1: dpkg-buildpackage failed, see $out/$1.log"; }
   [ "$(files liblista0)" = "$(printf "./usr/lib/$multiarch/liblista.so.%s\n" 0 "$version")" ] ||
     die "$1: liblista0 holds" "$(files liblista0 | tr '\n' ' ')"
   for f in include/lista.h lib/"$multiarch"/{liblista.a,liblista.so,cmake/lista/listaConfig.cmake} \
