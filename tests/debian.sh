@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# The README's Debian packaging of the last commit, built as a packager builds it: with the tests
-# on, with DEB_BUILD_OPTIONS=nocheck and the nocheck profile (then nothing of the tests configured,
-# no GoogleTest looked for), dh_missing passes, liblista0 holds liblista.so.0*, liblista-dev the
-# rest, the exports are the symbols file's. The rules `dh $@`, and each make target a package
-# build may call, fail at once naming --buildsystem=cmake, build nothing, call no installer.
-# Writes only under build/debian; prints only a failure.
+# The README's Debian packaging of the last commit, built as a packager would: with the tests on,
+# with DEB_BUILD_OPTIONS=nocheck and the nocheck profile (then no test configured, no GoogleTest
+# looked for), dh_missing passes, liblista0 holds liblista.so.0*, liblista-dev the rest, the exports
+# are the symbols file's. The rules `dh $@`, and each make target a package build may call, fail at
+# once naming --buildsystem=cmake, build nothing, call no installer. Writes only in build/debian.
 # shellcheck disable=SC2016 # the $ in single quotes are the stand-ins' and make's own
 set -u
 die() { echo "debian: $*" >&2 && exit 1; }
@@ -53,12 +52,10 @@ echo "usr/lib/*/liblista.so.0*" >liblista0.install
 printf '%s\n' usr/include/lista.h "usr/lib/*/liblista.a" "usr/lib/*/liblista.so" \
   "usr/lib/*/cmake/lista" "usr/lib/*/pkgconfig/lista.pc" usr/share/man/man3 >liblista-dev.install
 cd "$tree" || exit 1
-build() { # NAME DEB_BUILD_OPTIONS [DEB_BUILD_PROFILES]: dpkg-buildpackage, its log $out/NAME.log
-  rm -f "$out"/*.deb && DEB_BUILD_OPTIONS=$2 DEB_BUILD_PROFILES=${3:-} dpkg-buildpackage -us -uc \
-    -b -j"${JOBS:-4}" >"$out/$1.log" 2>&1
-}
-files() { dpkg-deb --fsys-tarfile "$out/$1"_*.deb | tar -t | grep -v '/$\|^./usr/share/doc/' | sort
-}
+build() { # NAME DEB_BUILD_OPTIONS [DEB_BUILD_PROFILES]: dpkg-buildpackage, logged in NAME.log
+  rm -f "$out"/*.deb && DEB_BUILD_OPTIONS=$2 DEB_BUILD_PROFILES=${3:-} dpkg-buildpackage -b -us \
+    -uc -j"${JOBS:-4}" >"$out/$1.log" 2>&1; }
+files() { dpkg-deb --fsys-tarfile "$out/$1"_*.deb | tar -t | grep -v '/$\|/doc/' | sort; }
 packaged() { # NAME DEB_BUILD_OPTIONS [ARG...]: the build passes, each package holds its files
   build "$@" || { tail -n 25 "$out/$1.log" && die "$1: dpkg-buildpackage failed, see $out/$1.log"; }
   [ "$(files liblista0)" = "$(printf "./usr/lib/$multiarch/liblista.so.%s\n" 0 "$version")" ] ||
@@ -81,8 +78,8 @@ done
 # with no .install or symbols file: a build that installed nothing would then ship empty packages.
 rm debian/*.install debian/*.symbols && for target in dh make "make test" "make run"; do
   name=plain-${target// /-} && printf '#!/usr/bin/make -f\n%%:\n\tdh $@\n' >debian/rules
-  [ "$target" = dh ] ||
-    printf 'override_dh_auto_clean:\n\t$(MAKE)%s\n' "${target#make}" >>debian/rules
+  [ "$target" = dh ] || printf 'override_dh_auto_clean:\n\t$(MAKE)%s\n' "${target#make}" \
+    >>debian/rules
   ! build "$name" nocheck || die "$name: the package build passed, see $out/$name.log"
   grep -q 'dh \$@ --buildsystem=cmake' "$out/$name.log" ||
     die "$name: no message naming --buildsystem=cmake, see $out/$name.log"
