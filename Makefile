@@ -15,8 +15,7 @@ BENCH_OUT ?= build/bench/results
 help:
 	@echo 'make run | test | test-platforms [PLATFORMS="s390x windows"] | fuzz [FUZZ_SECONDS=60] |'
 	@echo '  coverage | bench [BENCH_OUT= BENCH_ARGS= ALLOCATOR=jemalloc|tcmalloc] | bench-check |'
-	@echo '  mutants | abi-baseline [ARCH=x86_64|aarch64|...] | dist | format | clean'
-	@echo 'Each step logs to build/logs; JOBS=N sets the parallelism (docs/testing.md).'
+	@echo '  mutants | abi-baseline [ARCH=x86_64|aarch64|...] | dist | format | clean   (JOBS=N; docs/testing.md)'
 run test coverage mutants format:
 	@.ci/run $@
 test-platforms:
