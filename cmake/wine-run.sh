@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
-# Runs a Windows program under wine: wine-run.sh PREFIX DLL_DIRS PROGRAM [ARGUMENT...]. wine's
-# state is kept in PREFIX; DLL_DIRS (colon-separated) are where the program's DLLs are. wine runs
-# without address randomisation (Debian's wine64 is not position-independent, and now and then
-# the randomised heap covers the page it must map) and with its error messages on. A program that
-# failed runs once more only when wine itself failed (its own message on standard error) and the
-# program's output shows no failure of its own; a test's own failure is never run again.
+# wine-run.sh PREFIX DLL_DIRS PROGRAM [ARGUMENT...]: wine with its state in PREFIX, the DLLs in
+# DLL_DIRS (a:b), its errors shown, no address randomisation (Debian's wine64 is not position-
+# independent: now and then the heap covers a page it maps). A failed program runs once more only
+# when wine itself failed (its own message) and the output shows no failure of the program's own.
 set -u
-export WINEPREFIX=$1 WINEDEBUG=-all,err+all
-IFS=: read -ra dirs <<<"$2"
-WINEPATH=$(printf 'Z:%s;' "${dirs[@]}")
-export WINEPATH=${WINEPATH%;}
+export WINEPREFIX=$1 WINEDEBUG=-all,err+all WINEPATH="Z:${2//:/;Z:}"
 shift 2
-# One server for the whole run, started before the prefix is made (ctest -j: made once).
+# One server for the run, then the prefix, made once whatever runs at the same time.
 mkdir -p "$WINEPREFIX"
 (
   flock 9
@@ -19,7 +14,7 @@ mkdir -p "$WINEPREFIX"
   [ -e "$WINEPREFIX/.made" ] || { setarch -R wine wineboot --init </dev/null >/dev/null 2>&1 9>&- &&
     touch "$WINEPREFIX/.made"; }
 ) 9>"$WINEPREFIX.lock"
-# A terminal, /dev/full or a closed output (what a test may check the program against) is the
+# A terminal, /dev/full or a closed output (which a test may check the program against) is the
 # program's own; output to a pipe or a file is judged.
 for fd in 1 2; do [ -p /dev/fd/$fd ] || [ -f /dev/fd/$fd ] || exec setarch -R wine "$@"; done
 out=$(mktemp) err=$(mktemp)
