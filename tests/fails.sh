@@ -6,5 +6,5 @@ shift
 err=$("$@" 2>&1 >/dev/null </dev/null)
 status=$?
 found=$(printf '%s\n' "$err" | grep -Em1 -- "$pattern") || printf '%s\n' "$err" | tail -20
-echo "status $status: ${found:-no line matches '$pattern'}"
+echo "status $status, looking for $pattern: ${found:-not found}"
 [ "$status" -ge 1 ] && [ "$status" -le 125 ] && [ -n "$found" ]

@@ -1,5 +1,5 @@
-# The test build installed (the fixture); the consumer of this folder built against it, and on the
-# sources by add_subdirectory under LTO and by FetchContent (this version's tag, else the last
+# The test build installed (the fixture); the consumer of this folder built against it and on the
+# sources by add_subdirectory, under LTO, and by FetchContent (this version's tag, else the last
 # commit) under a careful parent's warnings, all errors; man after the install; the documents'
 # commands as printed.
 set(package ${bin}/package)
@@ -20,8 +20,7 @@ if(no_tag)
                   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
 string(JOIN "|" functions ${LISTA_FUNCTIONS})
-foreach(route "installed|-DCMAKE_PREFIX_PATH=${package}/moved"
-        "subdirectory|-DCMAKE_C_FLAGS=${lto}|-DCMAKE_CXX_FLAGS=${lto}"
+foreach(route "subdirectory|-DCMAKE_PREFIX_PATH=${package}/moved|-DCMAKE_C_FLAGS=${lto}|-DCMAKE_CXX_FLAGS=${lto}"
         "fetch|-DLISTA_TAG=${tag}|-DCMAKE_C_FLAGS=${strict}|-DCMAKE_CXX_FLAGS=${strict_cxx}")
   string(REPLACE "|" ";" options "${route}")
   list(POP_FRONT options route)
@@ -38,7 +37,7 @@ endforeach()
 lista_test(man_installed_and_found docs NEEDS man col
            COMMAND ${here}/check_man.sh ${package}/moved ${PROJECT_SOURCE_DIR})
 set_tests_properties(package_install PROPERTIES FIXTURES_SETUP lista_installed)
-set_tests_properties(package_installed man_installed_and_found
+set_tests_properties(package_subdirectory man_installed_and_found
                      PROPERTIES FIXTURES_REQUIRED lista_installed)
 foreach(document README.md CONTRIBUTING.md)
   lista_test(${document}_commands docs COMMAND ${here}/check_doc_commands.sh ${PROJECT_SOURCE_DIR}
