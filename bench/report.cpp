@@ -7,6 +7,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -273,6 +274,56 @@ std::string cabecalho(const Opcoes &op) {
   return s;
 }
 
+// The goals a row of the goal table belongs to, for the table of counts.
+const char *grupoDe(const LinhaMeta &m) {
+  const std::string &k = m.chave;
+  if (k.size() > 6 && k.compare(k.size() - 6, 6, "/O2-O3") == 0)
+    return "search -O2 / -O3 in 0.95-1.05";
+  if (k == "search/learned/multimap") return "learned search / multimap ≤ 1.15 (above 16)";
+  if (k == "search/learned/floor") return "learned search / floor ≤ 1.25";
+  if (k == "search/unpredictable/multimap")
+    return "unpredictable search / multimap ≤ 0.20 (0.30 at 4)";
+  if (k.rfind("search/", 0) == 0) return "search / 0.4.0 ≤ 1.00 (every regime)";
+  return "mixed, steady, fill, drain, round / 0.4.0 ≤ 1.05";
+}
+
+// Each group of goals, and for each code judged how many of its cells are met, not met and
+// without a verdict.
+std::string contagens(const std::vector<Celula> &cs) {
+  std::vector<std::string> grupos;
+  std::map<std::string, std::map<std::string, int[3]>> conta;
+  std::string traco = "|---|";
+  std::vector<std::string> codigos;
+  for (const auto &[fonte, cc] : julgados()) {
+    const std::string codigo = fonte + " " + cc;
+    codigos.push_back(codigo);
+    for (const LinhaMeta &m : metasDe(fonte, cc)) {
+      const std::string g = grupoDe(m);
+      if (std::find(grupos.begin(), grupos.end(), g) == grupos.end()) grupos.push_back(g);
+      for (int n : g_tamanhos) {
+        const Julgado r = julgaCelula(cs, m, n);
+        if (r.ok) ++conta[g][codigo][static_cast<int>(r.v)];
+      }
+    }
+  }
+  std::string s = "| goals |";
+  for (const std::string &c : codigos) {
+    s += " " + c + " |";
+    traco += "---|";
+  }
+  s += "\n" + traco + "\n";
+  for (const std::string &g : grupos) {
+    s += "| " + g + " |";
+    for (const std::string &c : codigos) {
+      const int *k = conta[g][c];
+      s += " " + std::to_string(k[0]) + " / " + std::to_string(k[1]) + " / " +
+           std::to_string(k[2]) + " |";
+    }
+    s += "\n";
+  }
+  return s;
+}
+
 // The Markdown section of one run: the goal tables, then the times; links relative to `aqui`.
 std::string secao(const std::vector<Celula> &cs, const Opcoes &op, const std::string &aqui) {
   std::string s = "From [results-" + op.alocador + ".txt](" + aqui + "results-" + op.alocador +
@@ -280,6 +331,8 @@ std::string secao(const std::vector<Celula> &cs, const Opcoes &op, const std::st
                   ".txt):\n\n";
   std::istringstream h(cabecalho(op));
   for (std::string linha; std::getline(h, linha);) s += "    " + linha + "\n";
+  s += "\n**Goals at a glance**: cells met / not met / without a verdict, by the code judged\n\n" +
+       contagens(cs);
   for (const auto &[fonte, cc] : julgados()) {
     s += "\n**Goals of " + (fonte == "new" ? std::string("this tree's") : fonte) + " code (" +
          fonte + ") built by " + cc +
