@@ -11,11 +11,11 @@ endif
 VERSION := $(word 3,$(shell grep -m1 '^project.lista VERSION' CMakeLists.txt))
 FUZZ_SECONDS ?= 60
 BENCH_OUT ?= build/bench/results
-.PHONY: help run test test-platforms fuzz coverage bench bench-check mutants abi-baseline dist format clean
+.PHONY: help run test test-platforms fuzz coverage bench bench-check mutants abi-baseline dist tag format clean
 help:
 	@echo 'make run | test | test-platforms [PLATFORMS="s390x windows"] | fuzz [FUZZ_SECONDS=60] |'
 	@echo '  coverage | bench [BENCH_OUT= BENCH_ARGS= ALLOCATOR=jemalloc|tcmalloc] | bench-check |'
-	@echo '  mutants | abi-baseline [ARCH=x86_64|aarch64|...] | dist | format | clean   (JOBS=N; docs/testing.md)'
+	@echo '  mutants | abi-baseline [ARCH=x86_64|aarch64|...] | dist | tag | format | clean   (JOBS=N; docs/testing.md)'
 run test coverage mutants format:
 	@.ci/run $@
 test-platforms:
@@ -36,5 +36,7 @@ dist:
 	@env -i PATH="$$PATH" GIT_DIR=build/dist/git GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null \
 	  git -c tar.umask=0022 archive --prefix=lista-$(VERSION)/ $$(git rev-parse HEAD) | gzip -n9 >build/dist/lista-$(VERSION).tar.gz
 	@rm -rf build/dist/git && cd build/dist && sha256sum lista-$(VERSION).tar.gz >lista-$(VERSION).tar.gz.sha256
+tag: # the release commit's annotated tag, vVERSION
+	git tag -a v$(VERSION) -m "lista $(VERSION)"
 clean:
 	rm -rf build

@@ -13,10 +13,6 @@ if(NOT ";${processors};" MATCHES ";${LISTA_TRIPLET}=([^;]+);" OR NOT LISTA_EMULA
 endif()
 set(CMAKE_SYSTEM_PROCESSOR ${CMAKE_MATCH_1})
 set(CMAKE_SYSTEM_NAME Linux)
-# armhf and armel differ in the float ABI alone, which a test checks.
-set(float_abi_armhf hard)
-set(float_abi_armel soft)
-set(LISTA_ARM_FLOAT_ABI ${float_abi_${CMAKE_SYSTEM_PROCESSOR}})
 set(CMAKE_C_COMPILER ${LISTA_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${LISTA_TRIPLET}-g++)
 set(CMAKE_FIND_ROOT_PATH /usr/${LISTA_TRIPLET})
