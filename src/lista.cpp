@@ -20,11 +20,8 @@
 // overlapping move, inline for a tail of up to CAUDA_CURTA entries (moveTrecho); the keys of a
 // list of up to 2 * LARGURA entries are instead rewritten by vectors (insereNosVetores). Only
 // keys and pointers move, never the record copies. The arrays never grow, so a list never moves.
-// Records of REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes (8 to 64) are copied in and out
-// inline, smaller and larger ones by memcpy (copiaRegistro).
-//
-// Every change allocates what it needs before it touches the list, so a refused allocation
-// leaves the list as it was.
+// Records of 8 to 64 bytes are copied in and out inline, others by memcpy (copiaRegistro). Every
+// change allocates what it needs before it touches the list: a refusal leaves the list as it was.
 //
 // The compare of the window uses GCC's and Clang's vector extensions (SSE2 on x86-64, NEON on
 // aarch64), and a loop of scalar compares with other compilers or when the build defines
@@ -186,17 +183,18 @@ const Vetor FAIXA = {0, 1, 2, 3};  // the index of each lane of the first vector
 LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   static_assert(VETORES_POR_JANELA == 4, "a window is four vectors");
   const Vetor k = Vetor{} + chave;
-  // Adds to soma -1 in the lanes of vector j whose key is below chave.
-  const auto somaAbaixo = [&](int j, Vetor &soma) {
+  // Adds to soma -1 in the lanes of the vector from key desde on whose key is below chave.
+  const auto somaAbaixo = [&](int desde, Vetor &soma) {
     Vetor v;
-    std::memcpy(&v, chaves + j * LARGURA, sizeof v);
+    std::memcpy(&v, chaves + desde, sizeof v);
     soma += v < k;
   };
-  Vetor soma{}, segunda{};
+  Vetor soma{};
+  Vetor segunda{};
   somaAbaixo(0, soma);
-  somaAbaixo(1, soma);
-  somaAbaixo(2, segunda);
-  somaAbaixo(3, segunda);
+  somaAbaixo(LARGURA, soma);
+  somaAbaixo(2 * LARGURA, segunda);
+  somaAbaixo(3 * LARGURA, segunda);
   soma += segunda;
   soma += __builtin_shufflevector(soma, soma, 2, 3, 0, 1);
   soma += __builtin_shufflevector(soma, soma, 1, 0, 3, 2);
@@ -209,38 +207,40 @@ LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
 // nothing done, for longer lists.
 LISTA_SEMPRE_INLINE bool insereNosVetores(lista *li, int i, int chave) {
   if (li->qtd >= 2 * LARGURA) return false;
-  // Vector j from v and the one before: the keys before i, chave, the others one lane up.
-  const auto insereNoVetor = [&](int j, const Vetor &antes, const Vetor &v) {
-    const Vetor f = FAIXA + j * LARGURA;
+  // The vector from key desde on, from v and the one before: keys before i, chave, the rest up.
+  const auto insereNoVetor = [&](int desde, const Vetor &antes, const Vetor &v) {
+    const Vetor f = FAIXA + desde;
     const Vetor subida = __builtin_shufflevector(antes, Vetor{}, 3, 4, 4, 4) |
                          __builtin_shufflevector(Vetor{}, v, 0, 4, 5, 6);
     const Vetor r = (v & (f < i)) | ((Vetor{} + chave) & (f == i)) | (subida & (f > i));
-    std::memcpy(li->chaves + j * LARGURA, &r, sizeof r);
+    std::memcpy(li->chaves + desde, &r, sizeof r);
   };
-  Vetor v0, v1;
+  Vetor v0;
+  Vetor v1;
   std::memcpy(&v0, li->chaves, sizeof v0);
   if (li->qtd >= LARGURA) std::memcpy(&v1, li->chaves + LARGURA, sizeof v1);
   insereNoVetor(0, v0, v0);
-  if (li->qtd >= LARGURA) insereNoVetor(1, v0, v1);
+  if (li->qtd >= LARGURA) insereNoVetor(LARGURA, v0, v1);
   return true;
 }
 
 LISTA_SEMPRE_INLINE bool removeDosVetores(lista *li, int i) {
   if (li->qtd > 2 * LARGURA) return false;
-  // Vector j from v and the one after: the keys before i, then the others one lane down.
-  const auto removeDoVetor = [&](int j, const Vetor &v, const Vetor &depois) {
-    const Vetor f = FAIXA + j * LARGURA;
+  // The vector from key desde on, from v and the one after: keys before i, then the rest down.
+  const auto removeDoVetor = [&](int desde, const Vetor &v, const Vetor &depois) {
+    const Vetor f = FAIXA + desde;
     const Vetor descida = __builtin_shufflevector(v, Vetor{}, 1, 2, 3, 4) |
                           __builtin_shufflevector(Vetor{}, depois, 0, 0, 0, 4);
     const Vetor r = (v & (f < i)) | (descida & (f >= i));
-    std::memcpy(li->chaves + j * LARGURA, &r, sizeof r);
+    std::memcpy(li->chaves + desde, &r, sizeof r);
   };
   const Vetor vagas = Vetor{} + CHAVE_VAGA;  // the keys from the count on, in the first window
-  Vetor v0, v1 = vagas;
+  Vetor v0;
+  Vetor v1 = vagas;
   std::memcpy(&v0, li->chaves, sizeof v0);
   if (li->qtd > LARGURA) std::memcpy(&v1, li->chaves + LARGURA, sizeof v1);
   removeDoVetor(0, v0, v1);
-  if (li->qtd > LARGURA) removeDoVetor(1, v1, vagas);
+  if (li->qtd > LARGURA) removeDoVetor(LARGURA, v1, vagas);
   return true;
 }
 #else
