@@ -20,6 +20,9 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include "alloc_fail.h"
 #include "lista.h"
@@ -130,9 +133,23 @@ std::string depoisDoEndereco(int quantidade, int entrada, const std::string &inv
          invariante;
 }
 
-// Fails, rather than skips, a test of the self-check in a build that lacks it.
-#define LISTA_EXIGE_O_AUTOTESTE()         \
-  ASSERT_TRUE(lista_interno::seConfere()) \
+// Whether GoogleTest can keep a dying child's standard error: it writes it to a file of /tmp,
+// whatever TMPDIR says, and a package build's sandbox may leave /tmp read-only.
+bool tmpGravavel() {
+#if defined(_WIN32)
+  return true;
+#else
+  return access("/tmp", W_OK) == 0;
+#endif
+}
+
+// Fails, rather than skips, a test of the self-check in a build that lacks it; skips it, saying
+// why, where GoogleTest cannot capture the child's output.
+#define LISTA_EXIGE_O_AUTOTESTE()                                            \
+  if (!tmpGravavel())                                                        \
+    GTEST_SKIP() << "/tmp is not writable: GoogleTest keeps a death test's " \
+                    "output there";                                          \
+  ASSERT_TRUE(lista_interno::seConfere())                                    \
       << "this program was built without the list's self-check, which its tests need"
 
 // One way to break the list, and what the check's line then says after "entry ".
