@@ -56,7 +56,7 @@ build() { # NAME DEB_BUILD_OPTIONS [DEB_BUILD_PROFILES]: dpkg-buildpackage, logg
   rm -f "$out"/*.deb && DEB_BUILD_OPTIONS=$2 DEB_BUILD_PROFILES=${3:-} dpkg-buildpackage -b -us \
     -uc -j"${JOBS:-4}" >"$out/$1.log" 2>&1; }
 files() { dpkg-deb --fsys-tarfile "$out/$1"_*.deb | tar -t | grep -v '/$\|/doc/' | sort; }
-packaged() { # NAME DEB_BUILD_OPTIONS [ARG...]: the build passes, each package holds its files
+packaged() { # NAME DEB_BUILD_OPTIONS [PROFILES]: the build passes, each package holds its files
   build "$@" || { tail -n 25 "$out/$1.log" && die "$1: dpkg-buildpackage failed, see $out/$1.log"; }
   [ "$(files liblista0)" = "$(printf "./usr/lib/$multiarch/liblista.so.%s\n" 0 "$version")" ] ||
     die "$1: liblista0 holds" "$(files liblista0 | tr '\n' ' ')"
