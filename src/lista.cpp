@@ -9,26 +9,26 @@
 //
 // Search finds that index with no branch on the keys (primeiraPosicaoContada): a list of up to
 // JANELA (16) entries is one window of keys, counted by vector compares (contaAbaixo); a longer
-// one is first halved, each step a conditional move, down to a window. The keys are side by side
-// so that one load takes LARGURA of them. The first window is read whole even when the list holds
-// fewer entries, so the keys from qtd up to JANELA-1 are kept at CHAVE_VAGA (INT_MAX), which no
-// key is below; a found index is always checked against qtd, so a real INT_MAX key is found too.
-// Insertion and removal find the index by an early-exit scan (primeiraPosicao): the count cost
-// them more where one change follows another (docs/performance.md has the figures).
+// one first counts the last keys of its windows that are below the key, loads that wait for
+// nothing, to pick the window it counts. The keys are side by side so that one load takes LARGURA
+// of them. The first window is read whole even when the list holds fewer entries, so the keys from
+// qtd up to JANELA-1 are kept at CHAVE_VAGA (INT_MAX), which no key is below; a found index is
+// always checked against qtd, so a real INT_MAX key is found too. Insertion and removal find the
+// index by an early-exit scan (primeiraPosicao), cheaper for them.
 //
 // Opening or closing a gap moves the tails of both arrays by one entry, each in a single
-// overlapping move, inline for a tail of up to CAUDA_CURTA entries (moveCauda); only keys and
-// pointers move, never the record copies. The arrays never grow, so a list never moves. Records
-// of REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes (8 to 64) are copied in and out inline,
-// smaller and larger ones by memcpy (copiaRegistro).
+// overlapping move, inline for a tail of up to CAUDA_CURTA entries (moveTrecho); the keys of a
+// list of up to 2 * LARGURA entries are instead rewritten by vectors (insereNosVetores). Only
+// keys and pointers move, never the record copies. The arrays never grow, so a list never moves.
+// Records of REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes (8 to 64) are copied in and out
+// inline, smaller and larger ones by memcpy (copiaRegistro).
 //
 // Every change allocates what it needs before it touches the list, so a refused allocation
 // leaves the list as it was.
 //
-// The compare of the window is SSE2 where the compiler targets it, GCC's and Clang's vector
-// extensions on other machines (NEON on aarch64, for example), and a loop of scalar compares with
-// other compilers or when the build defines LISTA_VETOR as 0, as a test program does to check
-// that path on its host.
+// The compare of the window uses GCC's and Clang's vector extensions (SSE2 on x86-64, NEON on
+// aarch64), and a loop of scalar compares with other compilers or when the build defines
+// LISTA_VETOR as 0, as a test program does to check that path on its host.
 //
 // Built with LISTA_SELF_CHECK=1 (the build's option of that name, on in Debug builds), every
 // operation given a list checks the list's invariants on entry, before it looks at its other
@@ -55,23 +55,17 @@
 #endif
 
 // LISTA_VETOR 0 forces the scalar compare of the window; by default the vector one is used
-// wherever the compiler offers one.
+// wherever the compiler offers GCC's vector extensions with __builtin_shufflevector.
 #ifndef LISTA_VETOR
 #define LISTA_VETOR 1
 #endif
-#if LISTA_VETOR && \
-    (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
-#define LISTA_CAMINHO_SSE2 1
-#include <emmintrin.h>
-#elif LISTA_VETOR && defined(__GNUC__)  // clang too
+#if LISTA_VETOR && (defined(__clang__) || (defined(__GNUC__) && __GNUC__ >= 12))
 #define LISTA_CAMINHO_EXTENSOES 1
 #endif
 
-// The six functions are the library's interface: the shared library (compiled with
-// LISTA_COMPARTILHADA) exports them even when the build hides every symbol by default
-// (-fvisibility=hidden). The static archive's code has no attribute and is compiled with hidden
-// visibility, so that a shared library linking the archive does not export them. On Windows the
-// .def file of the build names the exports instead.
+// The six functions are the library's interface: the shared library (LISTA_COMPARTILHADA) exports
+// them even when the build hides every symbol (-fvisibility=hidden). The static archive's code has
+// hidden visibility, so that a shared library linking it exports none; on Windows the .def does.
 #if defined(LISTA_COMPARTILHADA) && defined(__GNUC__) && !defined(_WIN32)
 #define LISTA_EXPORTA __attribute__((visibility("default")))
 #else
@@ -80,19 +74,14 @@
 
 namespace {
 
-// The capacity of every list.
-constexpr int MAX_ITENS = 100;
+constexpr int MAX_ITENS = 100;  // the capacity of every list
 
-// Keys compared by one vector compare: a 16-byte vector of ints.
-constexpr int LARGURA = 4;
-// Vector compares that count one window (contaAbaixo writes them out).
-constexpr int VETORES_POR_JANELA = 4;
-// Keys counted at once by search: a list of up to this many is counted whole.
-constexpr int JANELA = LARGURA * VETORES_POR_JANELA;
+constexpr int LARGURA = 4;  // keys compared by one vector compare: a 16-byte vector of ints
+constexpr int VETORES_POR_JANELA = 4;  // vector compares that count one window (contaAbaixo)
+constexpr int JANELA = LARGURA * VETORES_POR_JANELA;  // keys search counts at once: a window
 static_assert(JANELA <= MAX_ITENS, "a window lies within the key array");
 
-// The key of the entries past the count within the first window: no key is below it.
-constexpr int CHAVE_VAGA = INT_MAX;
+constexpr int CHAVE_VAGA = INT_MAX;  // the keys past the count in the first window: none is below
 
 }  // namespace
 
@@ -120,23 +109,24 @@ std::size_t tamanhoRegistro(const lista *li) {
 }
 
 // Forces a function inline at every optimisation level where the compiler has the attribute;
-// elsewhere the compiler decides.
+// elsewhere the compiler decides. LISTA_LINHA starts search at a 64-byte line: its speed, taken
+// branches and all, then does not hang on where the linker puts it (up to 15 % at some sizes).
 #if defined(__GNUC__)  // clang too
 #define LISTA_SEMPRE_INLINE inline __attribute__((always_inline))
+#define LISTA_LINHA __attribute__((aligned(64)))
 #else
 #define LISTA_SEMPRE_INLINE inline
+#define LISTA_LINHA
 #endif
 
-// Records of REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes are copied inline (copiaRegistro).
 constexpr std::size_t REGISTRO_INLINE_MIN = 8;
 constexpr std::size_t REGISTRO_INLINE_MAX = 64;
 
 // Copies one record of n bytes. memcpy with a size known only at run time is a call; a record of
 // REGISTRO_INLINE_MIN to REGISTRO_INLINE_MAX bytes is instead copied as two pieces of a fixed
-// size, which the compiler copies inline: the first PECA bytes and the last PECA bytes,
-// overlapping when n is less than twice PECA. Smaller and larger records go to memcpy. Both
-// functions are forced inline: at -O2 g++ otherwise keeps copiaRegistro as a call of its own in
-// the search path.
+// size (REGISTRO_INLINE_MIN, twice or four times that), which the compiler copies inline: the
+// first PECA bytes and the last PECA bytes, overlapping when n is less than twice PECA. Both are
+// forced inline: at -O2 g++ otherwise keeps copiaRegistro a call of its own in the search path.
 template <std::size_t PECA>
 LISTA_SEMPRE_INLINE void copiaEmDuasPecas(unsigned char *para, const unsigned char *de,
                                           std::size_t n) {
@@ -144,14 +134,16 @@ LISTA_SEMPRE_INLINE void copiaEmDuasPecas(unsigned char *para, const unsigned ch
   std::memcpy(para + n - PECA, de + n - PECA, PECA);
 }
 
-// The pieces are REGISTRO_INLINE_MIN, twice and four times that: two of the largest cover the
-// largest record copied inline.
-static_assert(2 * (4 * REGISTRO_INLINE_MIN) == REGISTRO_INLINE_MAX,
-              "two pieces of the largest size cover the largest record copied inline");
+static_assert(8 * REGISTRO_INLINE_MIN == REGISTRO_INLINE_MAX, "two largest pieces cover a record");
 
 LISTA_SEMPRE_INLINE void copiaRegistro(void *para, const void *de, std::size_t n) {
   auto *p = static_cast<unsigned char *>(para);
   const auto *d = static_cast<const unsigned char *>(de);
+#if defined(__GNUC__)  // clang too
+  // g++, inlining a copy into a caller whose buffer it sees, warns of pieces on paths that the
+  // record size never takes: the empty statement, no instruction, hides where the pointers point.
+  __asm__("" : "+r"(p), "+r"(d));
+#endif
   if (n < REGISTRO_INLINE_MIN || n > REGISTRO_INLINE_MAX) {
     std::memcpy(p, d, n);
   } else if (n >= 4 * REGISTRO_INLINE_MIN) {
@@ -163,9 +155,7 @@ LISTA_SEMPRE_INLINE void copiaRegistro(void *para, const void *de, std::size_t n
   }
 }
 
-// Entries the scan of insertion and removal passes over with one comparison, where the list is
-// long enough.
-constexpr int PASSO = 8;
+constexpr int PASSO = 8;  // entries the scan of insertion and removal steps over with one compare
 
 // The index of the first entry in use whose key is greater than or equal to chave, or qtd when
 // every key is smaller: where an entry with that key stands if there is one, and where a new one
@@ -185,50 +175,73 @@ int posicaoDaChave(const lista *li, int chave) {
   return i < li->qtd && li->chaves[i] == chave ? i : -1;
 }
 
-// The number of the JANELA keys from chaves[0] on that are below chave, by vector compares: each
-// compare gives -1 in the lanes whose key is below, and the lanes are summed. No branch depends
-// on the keys.
-#if defined(LISTA_CAMINHO_SSE2)
-// The lanes of the keys of vector number vetor from chaves on that are below chave: -1, else 0.
-LISTA_SEMPRE_INLINE __m128i abaixoEm(const int *chaves, int vetor, __m128i chave) {
-  const int *de = chaves + static_cast<std::ptrdiff_t>(vetor) * LARGURA;
-  return _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(de)), chave);
-}
-
-LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
-  static_assert(LARGURA * sizeof(int) == sizeof(__m128i) && VETORES_POR_JANELA == 4,
-                "a window is four SSE2 vectors of ints");
-  const __m128i k = _mm_set1_epi32(chave);
-  const __m128i soma = _mm_add_epi32(_mm_add_epi32(abaixoEm(chaves, 0, k), abaixoEm(chaves, 1, k)),
-                                     _mm_add_epi32(abaixoEm(chaves, 2, k), abaixoEm(chaves, 3, k)));
-  const __m128i metades = _mm_add_epi32(soma, _mm_shuffle_epi32(soma, _MM_SHUFFLE(1, 0, 3, 2)));
-  const __m128i total = _mm_add_epi32(metades, _mm_shuffle_epi32(metades, _MM_SHUFFLE(2, 3, 0, 1)));
-  return -_mm_cvtsi128_si32(total);
-}
-#elif defined(LISTA_CAMINHO_EXTENSOES)
-// Vectors pass by reference only: passed or returned by value, a vector type's calling convention
-// depends on the target's vector registers, which g++ warns of where there are none (i686).
+// The number of the JANELA keys from chaves[0] on below chave: each vector compare gives -1 in the
+// lanes whose key is below, and the lanes are summed. No branch depends on the keys.
+#if defined(LISTA_CAMINHO_EXTENSOES)
+// A 16-byte vector of ints, SSE2's code on x86-64 with g++ and clang++. Passed by reference only:
+// by value its calling convention hangs on the target's vector registers (g++ warns on i686).
 using Vetor = int __attribute__((vector_size(LARGURA * sizeof(int))));
-
-// Adds to soma -1 in the lanes of the keys of vector number vetor from chaves on that are below
-// chave.
-LISTA_SEMPRE_INLINE void somaAbaixo(const int *chaves, int vetor, const Vetor &chave, Vetor &soma) {
-  Vetor v;
-  std::memcpy(&v, chaves + static_cast<std::ptrdiff_t>(vetor) * LARGURA, sizeof v);
-  soma += v < chave;
-}
+const Vetor FAIXA = {0, 1, 2, 3};  // the index of each lane of the first vector
 
 LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   static_assert(VETORES_POR_JANELA == 4, "a window is four vectors");
   const Vetor k = Vetor{} + chave;
-  Vetor soma{};
-  somaAbaixo(chaves, 0, k, soma);
-  somaAbaixo(chaves, 1, k, soma);
-  somaAbaixo(chaves, 2, k, soma);
-  somaAbaixo(chaves, 3, k, soma);
-  int total = 0;
-  for (int l = 0; l < LARGURA; ++l) total += soma[l];
-  return -total;
+  // Adds to soma -1 in the lanes of vector j whose key is below chave.
+  const auto somaAbaixo = [&](int j, Vetor &soma) {
+    Vetor v;
+    std::memcpy(&v, chaves + j * LARGURA, sizeof v);
+    soma += v < k;
+  };
+  Vetor soma{}, segunda{};
+  somaAbaixo(0, soma);
+  somaAbaixo(1, soma);
+  somaAbaixo(2, segunda);
+  somaAbaixo(3, segunda);
+  soma += segunda;
+  soma += __builtin_shufflevector(soma, soma, 2, 3, 0, 1);
+  soma += __builtin_shufflevector(soma, soma, 1, 0, 3, 2);
+  return -soma[0];
+}
+
+// A list of up to 2 * LARGURA entries takes a change of its keys as one write of each of its first
+// two vectors (one up to LARGURA), worked out from the vectors before, so that search's loads take
+// their data from those stores: a load that spans a smaller store just made waits for it. False,
+// nothing done, for longer lists.
+LISTA_SEMPRE_INLINE bool insereNosVetores(lista *li, int i, int chave) {
+  if (li->qtd >= 2 * LARGURA) return false;
+  // Vector j from v and the one before: the keys before i, chave, the others one lane up.
+  const auto insereNoVetor = [&](int j, const Vetor &antes, const Vetor &v) {
+    const Vetor f = FAIXA + j * LARGURA;
+    const Vetor subida = __builtin_shufflevector(antes, Vetor{}, 3, 4, 4, 4) |
+                         __builtin_shufflevector(Vetor{}, v, 0, 4, 5, 6);
+    const Vetor r = (v & (f < i)) | ((Vetor{} + chave) & (f == i)) | (subida & (f > i));
+    std::memcpy(li->chaves + j * LARGURA, &r, sizeof r);
+  };
+  Vetor v0, v1;
+  std::memcpy(&v0, li->chaves, sizeof v0);
+  if (li->qtd >= LARGURA) std::memcpy(&v1, li->chaves + LARGURA, sizeof v1);
+  insereNoVetor(0, v0, v0);
+  if (li->qtd >= LARGURA) insereNoVetor(1, v0, v1);
+  return true;
+}
+
+LISTA_SEMPRE_INLINE bool removeDosVetores(lista *li, int i) {
+  if (li->qtd > 2 * LARGURA) return false;
+  // Vector j from v and the one after: the keys before i, then the others one lane down.
+  const auto removeDoVetor = [&](int j, const Vetor &v, const Vetor &depois) {
+    const Vetor f = FAIXA + j * LARGURA;
+    const Vetor descida = __builtin_shufflevector(v, Vetor{}, 1, 2, 3, 4) |
+                          __builtin_shufflevector(Vetor{}, depois, 0, 0, 0, 4);
+    const Vetor r = (v & (f < i)) | (descida & (f >= i));
+    std::memcpy(li->chaves + j * LARGURA, &r, sizeof r);
+  };
+  const Vetor vagas = Vetor{} + CHAVE_VAGA;  // the keys from the count on, in the first window
+  Vetor v0, v1 = vagas;
+  std::memcpy(&v0, li->chaves, sizeof v0);
+  if (li->qtd > LARGURA) std::memcpy(&v1, li->chaves + LARGURA, sizeof v1);
+  removeDoVetor(0, v0, v1);
+  if (li->qtd > LARGURA) removeDoVetor(1, v1, vagas);
+  return true;
 }
 #else
 LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
@@ -236,83 +249,75 @@ LISTA_SEMPRE_INLINE int contaAbaixo(const int *chaves, int chave) {
   for (int k = 0; k < JANELA; ++k) abaixo += chaves[k] < chave ? 1 : 0;
   return abaixo;
 }
+// The scalar count reads the keys one by one: the keys move as the pointers do.
+LISTA_SEMPRE_INLINE bool insereNosVetores(lista *, int, int) {
+  return false;
+}
+LISTA_SEMPRE_INLINE bool removeDosVetores(lista *, int) {
+  return false;
+}
 #endif
 
-// The halving steps that take a span of MAX_ITENS entries down to at most JANELA.
-constexpr int passosDeMetade(int resto) {
-  int passos = 0;
-  for (; resto > JANELA; resto -= resto / 2) ++passos;
-  return passos;
-}
-constexpr int PASSOS_DE_METADE = passosDeMetade(MAX_ITENS);
-
-// Up to PASSOS halving steps of the span of resto entries from base that holds the index of the
-// first key not below chave, while it is longer than JANELA: the key at the middle of the span
-// says which half holds the index, taken by a conditional move. The steps are written out, not a
-// loop: in a loop, clang makes the conditional move a branch on the key again.
-template <int PASSOS>
-LISTA_SEMPRE_INLINE void divideAoMeio(const int *chaves, int chave, int &base, int &resto) {
-  if constexpr (PASSOS > 0) {
-    if (resto <= JANELA) return;
-    const int metade = resto / 2;
-    base = chaves[base + metade - 1] < chave ? base + metade : base;
-    resto -= metade;
-    divideAoMeio<PASSOS - 1>(chaves, chave, base, resto);
+// How many of the first FINS window ends, the last keys of the windows of JANELA from chaves[0]
+// on, are below chave; an end past the n entries in use is read at the last one.
+template <int FINS>
+LISTA_SEMPRE_INLINE int finsAbaixo(const int *chaves, int chave, int n) {
+  if constexpr (FINS > 0) {
+    const int fim = FINS * JANELA <= n ? FINS * JANELA - 1 : n - 1;
+    return finsAbaixo<FINS - 1>(chaves, chave, n) + (chaves[fim] < chave ? 1 : 0);
   }
+  return 0;
 }
+
+constexpr int FINS_MAX = (MAX_ITENS - 1) / JANELA;  // every window of a full list but the last
 
 // The index primeiraPosicao gives, found with no branch on the keys. A list of up to JANELA
 // entries is counted whole: since the keys ascend and the keys past the count in the window are
 // CHAVE_VAGA, the number of keys below chave is the index of the first entry not below it; the
 // window starts at the first key whatever the count, so its loads wait for nothing. A longer list
-// is first halved down to a span of at most JANELA entries (divideAoMeio: 3 steps at 100 entries,
-// down to 13), and the window then counted starts at the span, or earlier so as to end at the
-// last entry: the keys it takes before the span are all below chave, those after it all at or
-// above. The branches depend on the count alone.
+// counts its window ends below chave (1 up to 2 windows, 3 up to 4, else FINS_MAX), loads at
+// addresses from the count alone, and then the window after them, started earlier if need be so
+// as to end at the last entry. The branches depend on the count alone.
 LISTA_SEMPRE_INLINE int primeiraPosicaoContada(const lista *li, int chave) {
   const int n = li->qtd;
-  if (n <= JANELA) return contaAbaixo(li->chaves, chave);
-  int base = 0;
-  int resto = n;
-  divideAoMeio<PASSOS_DE_METADE>(li->chaves, chave, base, resto);
-  const int inicio = base < n - JANELA ? base : n - JANELA;
-  return inicio + contaAbaixo(&li->chaves[inicio], chave);
+  const int *chaves = li->chaves;
+  if (n <= JANELA) return contaAbaixo(chaves, chave);
+  const int janela = n <= 2 * JANELA   ? finsAbaixo<1>(chaves, chave, n)
+                     : n <= 4 * JANELA ? finsAbaixo<3>(chaves, chave, n)
+                                       : finsAbaixo<FINS_MAX>(chaves, chave, n);
+  const int inicio = janela * JANELA < n - JANELA ? janela * JANELA : n - JANELA;
+  return inicio + contaAbaixo(chaves + inicio, chave);
 }
 
 // The index of the entry buscaLista returns, as posicaoDaChave gives it, with no branch on the
-// keys until the one that tells whether the key is there. Search counts: with keys the branch
-// predictor cannot foresee, an early exit mispredicts about once a search, which costs more than
-// the whole count.
+// keys until the one that tells whether the key is there: with keys the branch predictor cannot
+// foresee, an early exit mispredicts about once a search, which costs more than the whole count.
 LISTA_SEMPRE_INLINE int posicaoParaBusca(const lista *li, int chave) {
   const int i = primeiraPosicaoContada(li, chave);
   return i < li->qtd && li->chaves[i] == chave ? i : -1;
 }
 
-// Tails of up to this many entries move inline instead of through memmove, in two pieces of at
-// most MAIOR_PECA entries.
+// Tails of up to CAUDA_CURTA entries move inline, in two pieces of at most MAIOR_PECA entries.
 constexpr int MAIOR_PECA = 4;
 constexpr int CAUDA_CURTA = 2 * MAIOR_PECA;
 
-// Moves n entries of one array, PECA <= n <= 2 * PECA, from de to para, which may overlap: the
-// first PECA entries and the last PECA entries, overlapping when n is less than twice PECA, both
-// read whole before either is written, so that the compiler moves them inline with a fixed size.
+// Moves n entries, PECA <= n <= 2 * PECA, from de to para, which may overlap: the first and the
+// last PECA entries, both read whole before either is written, so as to move inline.
 template <int PECA, class T>
 LISTA_SEMPRE_INLINE void moveEmDuasPecas(T *para, const T *de, int n) {
-  T primeiras[PECA];
-  T ultimas[PECA];
+  T primeiras[static_cast<std::size_t>(PECA)];
+  T ultimas[static_cast<std::size_t>(PECA)];
   std::memcpy(primeiras, de, sizeof primeiras);
   std::memcpy(ultimas, de + n - PECA, sizeof ultimas);
   std::memcpy(para, primeiras, sizeof primeiras);
   std::memcpy(para + n - PECA, ultimas, sizeof ultimas);
 }
 
-// Moves the n elements of an array from index de on so that they start at index para. A tail of
-// up to CAUDA_CURTA, the common case in a short list, moves inline in two pieces, where a call of
-// memmove would cost more than the move.
+// Moves the n elements of an array from index de on so that they start at index para. A short
+// tail, the common case in a short list, moves inline, where memmove would cost more than the move.
 template <class T>
 LISTA_SEMPRE_INLINE void moveTrecho(T *elementos, int de, int para, int n) {
-  static_assert(CAUDA_CURTA == 2 * MAIOR_PECA && MAIOR_PECA == 4,
-                "pieces of 4, 2 and 1 cover every short tail");
+  static_assert(CAUDA_CURTA == 8 && MAIOR_PECA == 4, "pieces of 4, 2 and 1 cover a short tail");
   T *destino = elementos + para;
   const T *origem = elementos + de;
   if (n > CAUDA_CURTA) {
@@ -324,15 +329,6 @@ LISTA_SEMPRE_INLINE void moveTrecho(T *elementos, int de, int para, int n) {
   } else if (n == 1) {
     *destino = *origem;
   }
-}
-
-// Moves the entries from index de to the end of the entries in use so that they start at index
-// para, one place up to open a gap or one place down to close one: their keys and their
-// pointers. Nothing moves when de is already past the last entry.
-LISTA_SEMPRE_INLINE void moveCauda(lista *li, int de, int para) {
-  const int n = li->qtd - de;
-  moveTrecho(li->chaves, de, para, n);
-  moveTrecho(li->infos, de, para, n);
 }
 
 #if LISTA_SELF_CHECK
@@ -385,8 +381,7 @@ Quebra invarianteQuebrada(const lista *li) {
 }
 
 // Stops the program when li breaks an invariant, naming it and the operation that found it, in
-// one line on standard error. The failure path is this one call, which only a broken list ever
-// reaches.
+// one line on standard error: a call that only a broken list ever reaches.
 void confereInvariantes(const lista *li, const char *operacao) {
   const Quebra quebra = invarianteQuebrada(li);
   if (quebra.invariante == nullptr) return;
@@ -402,9 +397,8 @@ void confereInvariantes(const lista *li, const char *operacao) {
 }
 #define LISTA_CONFERE(li, operacao) confereInvariantes(li, operacao)
 
-// Empties the pointers from index de to the end of the array. The self-check keeps every entry
-// past the count without a record copy, so that a count raised past the entries in use, even
-// within the capacity, shows as an entry in use that holds none.
+// Empties the pointers from index de on. The self-check keeps every entry past the count without a
+// record copy, so that a count raised past the entries in use shows as an entry that holds none.
 void esvaziaDesde(lista *li, int de) {
   for (int i = de; i < MAX_ITENS; ++i) li->infos[i] = nullptr;
 }
@@ -436,7 +430,7 @@ LISTA_EXPORTA void liberaLista(Lista *li) {
   std::free(li);
 }
 
-LISTA_EXPORTA int buscaLista(const Lista *li, int chave, void *dados) {
+LISTA_EXPORTA LISTA_LINHA int buscaLista(const Lista *li, int chave, void *dados) {
   if (li == nullptr) return 0;
   LISTA_CONFERE(li, "buscaLista");
   if (dados == nullptr) return 0;
@@ -455,14 +449,17 @@ LISTA_EXPORTA int insereLista(Lista *li, int chave, const void *dados) {
   void *novo = std::malloc(tamanhoRegistro(li));
   if (novo == nullptr) return 0;
   copiaRegistro(novo, dados, tamanhoRegistro(li));
-
   const int i = primeiraPosicao(li, chave);
-  moveCauda(li, i, i + 1);
-  li->chaves[i] = chave;
+  // The tail's length, read once: a store of a key may change the count for all a compiler knows.
+  const int cauda = li->qtd - i;
+  if (!insereNosVetores(li, i, chave)) {
+    moveTrecho(li->chaves, i, i + 1, cauda);
+    li->chaves[i] = chave;
+  }
+  moveTrecho(li->infos, i, i + 1, cauda);
   li->infos[i] = novo;
   ++li->qtd;
-  // The tail's move, or the new key when it goes last, took the place of the first vacant key;
-  // the vacant keys above it are as they were.
+  // The keys' move, or the new key when it goes last, took the place of the first vacant key.
   LISTA_CONFERE(li, "insereLista");
   return 1;
 }
@@ -473,11 +470,14 @@ LISTA_EXPORTA int removeLista(Lista *li, int chave) {
   const int i = posicaoDaChave(li, chave);
   if (i < 0) return 0;
   std::free(li->infos[i]);
-  moveCauda(li, i + 1, i);
+  const int cauda = li->qtd - i - 1;
+  if (!removeDosVetores(li, i)) {
+    moveTrecho(li->chaves, i + 1, i, cauda);
+    // The entry vacated gets the vacant key: in the first window it must, and a store beats a test.
+    li->chaves[i + cauda] = CHAVE_VAGA;
+  }
+  moveTrecho(li->infos, i + 1, i, cauda);
   --li->qtd;
-  // The entry just vacated gets the vacant key: within the first window it must, and one store
-  // costs less than the test that it is there.
-  li->chaves[li->qtd] = CHAVE_VAGA;
   LISTA_ESVAZIA(li, li->qtd);
   LISTA_CONFERE(li, "removeLista");
   return 1;
