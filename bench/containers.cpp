@@ -41,6 +41,8 @@ LISTA_BENCH_MAPAS
 namespace bench {
 namespace {
 
+// P is a type and p a prefix pasted into names: neither can stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define LISTA_BENCH_FUNCOES(Nome, P, p, lista)                                          \
   struct Nome {                                                                         \
     using Ponteiro = P *;                                                               \
@@ -50,6 +52,7 @@ namespace {
     static int insere(P *x, int k, const void *d) { return p##insere##lista(x, k, d); } \
     static int remove(P *x, int k) { return p##remove##lista(x, k); }                   \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 #define LISTA_BENCH_BUILD(p, fonte, nivel, lugar, compilador) \
   LISTA_BENCH_FUNCOES(p##F, Lista, p, Lista)
 #define LISTA_BENCH_MAP(p, compilador) LISTA_BENCH_FUNCOES(p##F, void, p, )

@@ -50,7 +50,7 @@ int ruins() {
 }
 
 std::string celula(const Resumo &r, bool razao) {
-  const std::string mediana = figura(r.mediana, razao);
+  std::string mediana = figura(r.mediana, razao);
   if (mediana == "missing") return mediana;
   return mediana + " (" + figura(r.q1, razao) + "-" + figura(r.q3, razao) + ")";
 }
