@@ -446,16 +446,16 @@ bool reescrevePagina(const std::string &pagina, const std::string &nome, const s
 
 }  // namespace
 
-int relata(const std::vector<Celula> &cs, const Opcoes &op) {
+int relata(const std::vector<Celula> &celulas, const Opcoes &op) {
   const std::string base = op.saida.empty() ? std::string() : op.saida + "/";
-  const std::string r = texto(cs, op);
+  const std::string r = texto(celulas, op);
   std::fputs(r.c_str(), stdout);
-  bool ok =
-      op.saida.empty() || (escreve(base + "results-" + op.alocador + ".txt", r) &&
-                           escreve(base + "data-" + op.alocador + ".txt", dados(cs)) &&
-                           escreve(base + "summary-" + op.alocador + ".md", secao(cs, op, "")));
+  bool ok = op.saida.empty() ||
+            (escreve(base + "results-" + op.alocador + ".txt", r) &&
+             escreve(base + "data-" + op.alocador + ".txt", dados(celulas)) &&
+             escreve(base + "summary-" + op.alocador + ".md", secao(celulas, op, "")));
   if (ok && !op.pagina.empty())
-    ok = reescrevePagina(op.pagina, op.alocador, secao(cs, op, "bench/"));
+    ok = reescrevePagina(op.pagina, op.alocador, secao(celulas, op, "bench/"));
   if (ruins() > 0) {
     std::fprintf(stderr, "lista_bench: %d figures are missing, zero or not a number\n", ruins());
     ok = false;
@@ -463,7 +463,7 @@ int relata(const std::vector<Celula> &cs, const Opcoes &op) {
   return ok ? 0 : 1;
 }
 
-int confere(const std::vector<Celula> &cs, const Opcoes &op) {
+int confere(const std::vector<Celula> &celulas, const Opcoes &op) {
   std::map<std::string, std::string> publicado;
   std::ifstream f(op.confere);
   for (std::string linha; std::getline(f, linha);) {
@@ -483,7 +483,7 @@ int confere(const std::vector<Celula> &cs, const Opcoes &op) {
   for (const auto &[fonte, cc] : julgados()) {
     for (const LinhaMeta &m : metasDe(fonte, cc)) {
       for (int n : g_tamanhos) {
-        const Julgado r = julgaCelula(cs, m, n);
+        const Julgado r = julgaCelula(celulas, m, n);
         const auto it = publicado.find(chaveDe(fonte, cc, m, n));
         if (!r.ok || it == publicado.end()) continue;
         ++refeitas;
