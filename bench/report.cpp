@@ -81,7 +81,8 @@ std::vector<LinhaMeta> metasDe(const std::string &fonte, const std::string &cc) 
     const std::vector<int> a = grade(fonte, cc, nivel);
     const std::vector<int> ref = grade(kReferencia, cc, nivel);
     if (a.empty()) continue;
-    const std::string quem = fonte + " " + cc + " " + nivelDe(nivel);
+    std::string quem = fonte;
+    quem.append(" ").append(cc).append(" ").append(nivelDe(nivel));
     for (int g = 0; g < kRegimesN; ++g) {
       m.push_back({std::string("search/") + kRegimes[g].nome + "/0.4.0",
                    "search, " + std::string(kRegimes[g].nome) + ", " + quem + " / 0.4.0 ≤ 1.00", g,
@@ -105,11 +106,11 @@ std::vector<LinhaMeta> metasDe(const std::string &fonte, const std::string &cc) 
     }
   }
   for (int g = 0; g < kRegimesN; ++g) {
-    m.push_back({std::string("search/") + kRegimes[g].nome + "/O2-O3",
-                 "search, " + std::string(kRegimes[g].nome) + ", " + fonte + " " + cc +
-                     " -O2 / -O3 in 0.95-1.05",
-                 g, busca, 0, [](int) { return 1.0; },
-                 lado(grade(fonte, cc, 2), grade(fonte, cc, 3))});
+    std::string rotulo = "search, ";
+    rotulo.append(kRegimes[g].nome).append(", ").append(fonte).append(" ").append(cc);
+    rotulo.append(" -O2 / -O3 in 0.95-1.05");
+    m.push_back({std::string("search/") + kRegimes[g].nome + "/O2-O3", std::move(rotulo), g, busca,
+                 0, [](int) { return 1.0; }, lado(grade(fonte, cc, 2), grade(fonte, cc, 3))});
   }
   return m;
 }
@@ -295,7 +296,8 @@ std::string contagens(const std::vector<Celula> &cs) {
   std::string traco = "|---|";
   std::vector<std::string> codigos;
   for (const auto &[fonte, cc] : julgados()) {
-    const std::string codigo = fonte + " " + cc;
+    std::string codigo = fonte;
+    codigo.append(" ").append(cc);
     codigos.push_back(codigo);
     for (const LinhaMeta &m : metasDe(fonte, cc)) {
       const std::string g = grupoDe(m);
@@ -334,11 +336,12 @@ std::string secao(const std::vector<Celula> &cs, const Opcoes &op, const std::st
   s += "\n**Goals at a glance**: cells met / not met / without a verdict, by the code judged\n\n" +
        contagens(cs);
   for (const auto &[fonte, cc] : julgados()) {
-    s += "\n**Goals of " + (fonte == "new" ? std::string("this tree's") : fonte) + " code (" +
-         fonte + ") built by " + cc +
-         "**: each cell the verdict, the median of its worst pair and that pair's first "
-         "quartile\n\n" +
-         tabelaDeMetas(cs, fonte, cc);
+    s += "\n**Goals of ";
+    s.append(fonte == "new" ? std::string("this tree's") : fonte).append(" code (");
+    s.append(fonte).append(") built by ").append(cc);
+    s += "**: each cell the verdict, the median of its worst pair and that pair's first "
+         "quartile\n\n";
+    s += tabelaDeMetas(cs, fonte, cc);
   }
   for (int g = 0; g < kRegimesN; ++g) {
     s += std::string("\n**Time per operation, ns, ") + kRegimes[g].nome + " keys** (" +
@@ -414,7 +417,8 @@ std::string texto(const std::vector<Celula> &cs, const Opcoes &op) {
     }
   }
   for (const auto &[fonte, cc] : julgados()) {
-    s += "\nGoals, " + fonte + " by " + cc + ":\n" + tabelaDeMetas(cs, fonte, cc);
+    s.append("\nGoals, ").append(fonte).append(" by ").append(cc).append(":\n");
+    s += tabelaDeMetas(cs, fonte, cc);
   }
   return s;
 }
@@ -473,7 +477,10 @@ int confere(const std::vector<Celula> &celulas, const Opcoes &op) {
     l >> fonte >> cc >> nivel >> meta >> n;
     for (int i = 0; i < 6; ++i) l >> x;
     l >> veredito;
-    publicado[fonte + " " + cc + " " + nivel + " " + meta + " " + n] = veredito;
+    std::string chave = fonte;
+    chave.append(" ").append(cc).append(" ").append(nivel).append(" ").append(meta);
+    chave.append(" ").append(n);
+    publicado[std::move(chave)] = veredito;
   }
   if (publicado.empty()) {
     std::fprintf(stderr, "bench-check: no goal in %s\n", op.confere.c_str());
