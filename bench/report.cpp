@@ -244,7 +244,9 @@ std::string primeiraLinha(const std::string &arquivo, const std::string &comeco)
 // The load averages of the last 1, 5 and 15 minutes.
 std::string cargaMedia() {
   std::istringstream l(lido("/proc/loadavg"));
-  std::string a, b, c;
+  std::string a;
+  std::string b;
+  std::string c;
   l >> a >> b >> c;
   return a + " " + b + " " + c;
 }
@@ -472,7 +474,14 @@ int confere(const std::vector<Celula> &celulas, const Opcoes &op) {
   std::ifstream f(op.confere);
   for (std::string linha; std::getline(f, linha);) {
     std::istringstream l(linha);
-    std::string tipo, fonte, cc, nivel, meta, n, x, veredito;
+    std::string tipo;
+    std::string fonte;
+    std::string cc;
+    std::string nivel;
+    std::string meta;
+    std::string n;
+    std::string x;
+    std::string veredito;
     if (!(l >> tipo) || tipo != "goal") continue;
     l >> fonte >> cc >> nivel >> meta >> n;
     for (int i = 0; i < 6; ++i) l >> x;
@@ -486,7 +495,8 @@ int confere(const std::vector<Celula> &celulas, const Opcoes &op) {
     std::fprintf(stderr, "bench-check: no goal in %s\n", op.confere.c_str());
     return 2;
   }
-  int refeitas = 0, contraditas = 0;
+  int refeitas = 0;
+  int contraditas = 0;
   for (const auto &[fonte, cc] : julgados()) {
     for (const LinhaMeta &m : metasDe(fonte, cc)) {
       for (int n : g_tamanhos) {
