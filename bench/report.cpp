@@ -255,7 +255,9 @@ std::string cargaMedia() {
 std::string cabecalho(const Opcoes &op) {
   char data[64];
   const std::time_t t = std::time(nullptr);
-  std::strftime(data, sizeof data, "%Y-%m-%d %H:%M UTC", std::gmtime(&t));
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  std::strftime(data, sizeof data, "%Y-%m-%d %H:%M UTC", &utc);
   utsname u{};
   uname(&u);
   std::string cpu = primeiraLinha("/proc/cpuinfo", "model name\t: ");
