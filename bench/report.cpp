@@ -268,7 +268,9 @@ std::string cabecalho(const Opcoes &op) {
   s += "Timed on CPUs " + primeiraLinha("/proc/self/status", "Cpus_allowed_list:\t") + "\n";
   s += std::string(LISTA_BENCH_ABOUT);
   s += "Commit: " + (op.commit.empty() ? std::string("not given") : op.commit) + "\n";
-  const char *pre = std::getenv("LD_PRELOAD");
+  // The report is written by one thread, once the measuring processes are done, and no code of
+  // this program sets the environment; the C library has no thread-safe getenv.
+  const char *pre = std::getenv("LD_PRELOAD");  // NOLINT(concurrency-mt-unsafe)
   s += "Allocator: " + op.alocador +
        (pre != nullptr && *pre != '\0' ? std::string(" (") + pre + ", preloaded)" : "") + "\n";
   s += "Records: " + std::to_string(sizeof(aluno)) + " bytes; list block " +
