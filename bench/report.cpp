@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -298,7 +299,7 @@ const char *grupoDe(const LinhaMeta &m) {
 // without a verdict.
 std::string contagens(const std::vector<Celula> &cs) {
   std::vector<std::string> grupos;
-  std::map<std::string, std::map<std::string, int[3]>> conta;
+  std::map<std::string, std::map<std::string, std::array<int, 3>>> conta;
   std::string traco = "|---|";
   std::vector<std::string> codigos;
   for (const auto &[fonte, cc] : julgados()) {
@@ -310,7 +311,7 @@ std::string contagens(const std::vector<Celula> &cs) {
       if (std::find(grupos.begin(), grupos.end(), g) == grupos.end()) grupos.push_back(g);
       for (int n : g_tamanhos) {
         const Julgado r = julgaCelula(cs, m, n);
-        if (r.ok) ++conta[g][codigo][static_cast<int>(r.v)];
+        if (r.ok) ++conta[g][codigo][static_cast<std::size_t>(r.v)];
       }
     }
   }
@@ -323,7 +324,7 @@ std::string contagens(const std::vector<Celula> &cs) {
   for (const std::string &g : grupos) {
     s += "| " + g + " |";
     for (const std::string &c : codigos) {
-      const int *k = conta[g][c];
+      const std::array<int, 3> &k = conta[g][c];
       s += " " + std::to_string(k[0]) + " / " + std::to_string(k[1]) + " / " +
            std::to_string(k[2]) + " |";
     }
