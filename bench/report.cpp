@@ -16,6 +16,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -60,7 +61,8 @@ std::vector<std::pair<int, int>> lado(const std::vector<int> &a, const std::vect
 std::vector<std::pair<int, int>> todos(const std::vector<int> &a, const std::vector<int> &b) {
   std::vector<std::pair<int, int>> p;
   for (int x : a) {
-    for (int y : b) p.emplace_back(x, y);
+    std::transform(b.begin(), b.end(), std::back_inserter(p),
+                   [x](int y) { return std::make_pair(x, y); });
   }
   return p;
 }
@@ -130,10 +132,10 @@ std::vector<std::pair<std::string, std::string>> julgados() {
 }
 
 const Celula *acha(const std::vector<Celula> &cs, int regime, int carga, int n) {
-  for (const Celula &c : cs) {
-    if (c.regime == regime && c.carga == carga && c.n == n) return &c;
-  }
-  return nullptr;
+  const auto it = std::find_if(cs.begin(), cs.end(), [&](const Celula &c) {
+    return c.regime == regime && c.carga == carga && c.n == n;
+  });
+  return it == cs.end() ? nullptr : &*it;
 }
 
 // One judged cell of the goal table.
