@@ -15,6 +15,7 @@ namespace {
 // A type of this file alone: the map's code instantiated here stays this compiler's, never
 // merged at link time with the other build's.
 struct Registro {
+  // cppcheck-suppress unusedStructMember ; written by insere, read by busca through it->second
   aluno a;
 };
 using Mapa = std::multimap<int, Registro>;

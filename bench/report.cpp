@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -59,7 +61,8 @@ std::vector<std::pair<int, int>> lado(const std::vector<int> &a, const std::vect
 std::vector<std::pair<int, int>> todos(const std::vector<int> &a, const std::vector<int> &b) {
   std::vector<std::pair<int, int>> p;
   for (int x : a) {
-    for (int y : b) p.emplace_back(x, y);
+    std::transform(b.begin(), b.end(), std::back_inserter(p),
+                   [x](int y) { return std::make_pair(x, y); });
   }
   return p;
 }
@@ -81,7 +84,8 @@ std::vector<LinhaMeta> metasDe(const std::string &fonte, const std::string &cc) 
     const std::vector<int> a = grade(fonte, cc, nivel);
     const std::vector<int> ref = grade(kReferencia, cc, nivel);
     if (a.empty()) continue;
-    const std::string quem = fonte + " " + cc + " " + nivelDe(nivel);
+    std::string quem = fonte;
+    quem.append(" ").append(cc).append(" ").append(nivelDe(nivel));
     for (int g = 0; g < kRegimesN; ++g) {
       m.push_back({std::string("search/") + kRegimes[g].nome + "/0.4.0",
                    "search, " + std::string(kRegimes[g].nome) + ", " + quem + " / 0.4.0 ≤ 1.00", g,
@@ -105,11 +109,11 @@ std::vector<LinhaMeta> metasDe(const std::string &fonte, const std::string &cc) 
     }
   }
   for (int g = 0; g < kRegimesN; ++g) {
-    m.push_back({std::string("search/") + kRegimes[g].nome + "/O2-O3",
-                 "search, " + std::string(kRegimes[g].nome) + ", " + fonte + " " + cc +
-                     " -O2 / -O3 in 0.95-1.05",
-                 g, busca, 0, [](int) { return 1.0; },
-                 lado(grade(fonte, cc, 2), grade(fonte, cc, 3))});
+    std::string rotulo = "search, ";
+    rotulo.append(kRegimes[g].nome).append(", ").append(fonte).append(" ").append(cc);
+    rotulo.append(" -O2 / -O3 in 0.95-1.05");
+    m.push_back({std::string("search/") + kRegimes[g].nome + "/O2-O3", std::move(rotulo), g, busca,
+                 0, [](int) { return 1.0; }, lado(grade(fonte, cc, 2), grade(fonte, cc, 3))});
   }
   return m;
 }
@@ -128,10 +132,10 @@ std::vector<std::pair<std::string, std::string>> julgados() {
 }
 
 const Celula *acha(const std::vector<Celula> &cs, int regime, int carga, int n) {
-  for (const Celula &c : cs) {
-    if (c.regime == regime && c.carga == carga && c.n == n) return &c;
-  }
-  return nullptr;
+  const auto it = std::find_if(cs.begin(), cs.end(), [&](const Celula &c) {
+    return c.regime == regime && c.carga == carga && c.n == n;
+  });
+  return it == cs.end() ? nullptr : &*it;
 }
 
 // One judged cell of the goal table.
@@ -243,7 +247,9 @@ std::string primeiraLinha(const std::string &arquivo, const std::string &comeco)
 // The load averages of the last 1, 5 and 15 minutes.
 std::string cargaMedia() {
   std::istringstream l(lido("/proc/loadavg"));
-  std::string a, b, c;
+  std::string a;
+  std::string b;
+  std::string c;
   l >> a >> b >> c;
   return a + " " + b + " " + c;
 }
@@ -252,7 +258,9 @@ std::string cargaMedia() {
 std::string cabecalho(const Opcoes &op) {
   char data[64];
   const std::time_t t = std::time(nullptr);
-  std::strftime(data, sizeof data, "%Y-%m-%d %H:%M UTC", std::gmtime(&t));
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  std::strftime(data, sizeof data, "%Y-%m-%d %H:%M UTC", &utc);
   utsname u{};
   uname(&u);
   std::string cpu = primeiraLinha("/proc/cpuinfo", "model name\t: ");
@@ -263,7 +271,9 @@ std::string cabecalho(const Opcoes &op) {
   s += "Timed on CPUs " + primeiraLinha("/proc/self/status", "Cpus_allowed_list:\t") + "\n";
   s += std::string(LISTA_BENCH_ABOUT);
   s += "Commit: " + (op.commit.empty() ? std::string("not given") : op.commit) + "\n";
-  const char *pre = std::getenv("LD_PRELOAD");
+  // The report is written by one thread, once the measuring processes are done, and no code of
+  // this program sets the environment; the C library has no thread-safe getenv.
+  const char *pre = std::getenv("LD_PRELOAD");  // NOLINT(concurrency-mt-unsafe)
   s += "Allocator: " + op.alocador +
        (pre != nullptr && *pre != '\0' ? std::string(" (") + pre + ", preloaded)" : "") + "\n";
   s += "Records: " + std::to_string(sizeof(aluno)) + " bytes; list block " +
@@ -291,18 +301,19 @@ const char *grupoDe(const LinhaMeta &m) {
 // without a verdict.
 std::string contagens(const std::vector<Celula> &cs) {
   std::vector<std::string> grupos;
-  std::map<std::string, std::map<std::string, int[3]>> conta;
+  std::map<std::string, std::map<std::string, std::array<int, 3>>> conta;
   std::string traco = "|---|";
   std::vector<std::string> codigos;
   for (const auto &[fonte, cc] : julgados()) {
-    const std::string codigo = fonte + " " + cc;
+    std::string codigo = fonte;
+    codigo.append(" ").append(cc);
     codigos.push_back(codigo);
     for (const LinhaMeta &m : metasDe(fonte, cc)) {
       const std::string g = grupoDe(m);
       if (std::find(grupos.begin(), grupos.end(), g) == grupos.end()) grupos.push_back(g);
       for (int n : g_tamanhos) {
         const Julgado r = julgaCelula(cs, m, n);
-        if (r.ok) ++conta[g][codigo][static_cast<int>(r.v)];
+        if (r.ok) ++conta[g][codigo][static_cast<std::size_t>(r.v)];
       }
     }
   }
@@ -315,7 +326,7 @@ std::string contagens(const std::vector<Celula> &cs) {
   for (const std::string &g : grupos) {
     s += "| " + g + " |";
     for (const std::string &c : codigos) {
-      const int *k = conta[g][c];
+      const std::array<int, 3> &k = conta[g][c];
       s += " " + std::to_string(k[0]) + " / " + std::to_string(k[1]) + " / " +
            std::to_string(k[2]) + " |";
     }
@@ -334,11 +345,12 @@ std::string secao(const std::vector<Celula> &cs, const Opcoes &op, const std::st
   s += "\n**Goals at a glance**: cells met / not met / without a verdict, by the code judged\n\n" +
        contagens(cs);
   for (const auto &[fonte, cc] : julgados()) {
-    s += "\n**Goals of " + (fonte == "new" ? std::string("this tree's") : fonte) + " code (" +
-         fonte + ") built by " + cc +
-         "**: each cell the verdict, the median of its worst pair and that pair's first "
-         "quartile\n\n" +
-         tabelaDeMetas(cs, fonte, cc);
+    s += "\n**Goals of ";
+    s.append(fonte == "new" ? std::string("this tree's") : fonte).append(" code (");
+    s.append(fonte).append(") built by ").append(cc);
+    s += "**: each cell the verdict, the median of its worst pair and that pair's first "
+         "quartile\n\n";
+    s += tabelaDeMetas(cs, fonte, cc);
   }
   for (int g = 0; g < kRegimesN; ++g) {
     s += std::string("\n**Time per operation, ns, ") + kRegimes[g].nome + " keys** (" +
@@ -414,7 +426,8 @@ std::string texto(const std::vector<Celula> &cs, const Opcoes &op) {
     }
   }
   for (const auto &[fonte, cc] : julgados()) {
-    s += "\nGoals, " + fonte + " by " + cc + ":\n" + tabelaDeMetas(cs, fonte, cc);
+    s.append("\nGoals, ").append(fonte).append(" by ").append(cc).append(":\n");
+    s += tabelaDeMetas(cs, fonte, cc);
   }
   return s;
 }
@@ -446,16 +459,16 @@ bool reescrevePagina(const std::string &pagina, const std::string &nome, const s
 
 }  // namespace
 
-int relata(const std::vector<Celula> &cs, const Opcoes &op) {
+int relata(const std::vector<Celula> &celulas, const Opcoes &op) {
   const std::string base = op.saida.empty() ? std::string() : op.saida + "/";
-  const std::string r = texto(cs, op);
+  const std::string r = texto(celulas, op);
   std::fputs(r.c_str(), stdout);
-  bool ok =
-      op.saida.empty() || (escreve(base + "results-" + op.alocador + ".txt", r) &&
-                           escreve(base + "data-" + op.alocador + ".txt", dados(cs)) &&
-                           escreve(base + "summary-" + op.alocador + ".md", secao(cs, op, "")));
+  bool ok = op.saida.empty() ||
+            (escreve(base + "results-" + op.alocador + ".txt", r) &&
+             escreve(base + "data-" + op.alocador + ".txt", dados(celulas)) &&
+             escreve(base + "summary-" + op.alocador + ".md", secao(celulas, op, "")));
   if (ok && !op.pagina.empty())
-    ok = reescrevePagina(op.pagina, op.alocador, secao(cs, op, "bench/"));
+    ok = reescrevePagina(op.pagina, op.alocador, secao(celulas, op, "bench/"));
   if (ruins() > 0) {
     std::fprintf(stderr, "lista_bench: %d figures are missing, zero or not a number\n", ruins());
     ok = false;
@@ -463,27 +476,38 @@ int relata(const std::vector<Celula> &cs, const Opcoes &op) {
   return ok ? 0 : 1;
 }
 
-int confere(const std::vector<Celula> &cs, const Opcoes &op) {
+int confere(const std::vector<Celula> &celulas, const Opcoes &op) {
   std::map<std::string, std::string> publicado;
   std::ifstream f(op.confere);
   for (std::string linha; std::getline(f, linha);) {
     std::istringstream l(linha);
-    std::string tipo, fonte, cc, nivel, meta, n, x, veredito;
+    std::string tipo;
+    std::string fonte;
+    std::string cc;
+    std::string nivel;
+    std::string meta;
+    std::string n;
+    std::string x;
+    std::string veredito;
     if (!(l >> tipo) || tipo != "goal") continue;
     l >> fonte >> cc >> nivel >> meta >> n;
     for (int i = 0; i < 6; ++i) l >> x;
     l >> veredito;
-    publicado[fonte + " " + cc + " " + nivel + " " + meta + " " + n] = veredito;
+    std::string chave = fonte;
+    chave.append(" ").append(cc).append(" ").append(nivel).append(" ").append(meta);
+    chave.append(" ").append(n);
+    publicado[std::move(chave)] = veredito;
   }
   if (publicado.empty()) {
     std::fprintf(stderr, "bench-check: no goal in %s\n", op.confere.c_str());
     return 2;
   }
-  int refeitas = 0, contraditas = 0;
+  int refeitas = 0;
+  int contraditas = 0;
   for (const auto &[fonte, cc] : julgados()) {
     for (const LinhaMeta &m : metasDe(fonte, cc)) {
       for (int n : g_tamanhos) {
-        const Julgado r = julgaCelula(cs, m, n);
+        const Julgado r = julgaCelula(celulas, m, n);
         const auto it = publicado.find(chaveDe(fonte, cc, m, n));
         if (!r.ok || it == publicado.end()) continue;
         ++refeitas;

@@ -15,9 +15,9 @@ int g_ruins = 0;
 // The quantile p of sorted values, interpolated between the two nearest.
 double quantil(const std::vector<double> &v, double p) {
   const double posicao = p * static_cast<double>(v.size() - 1);
-  const auto abaixo = static_cast<std::size_t>(posicao);
-  const std::size_t acima = std::min(abaixo + 1, v.size() - 1);
-  return v[abaixo] + (v[acima] - v[abaixo]) * (posicao - static_cast<double>(abaixo));
+  const auto debaixo = static_cast<std::size_t>(posicao);
+  const std::size_t acima = std::min(debaixo + 1, v.size() - 1);
+  return v[debaixo] + (v[acima] - v[debaixo]) * (posicao - static_cast<double>(debaixo));
 }
 
 constexpr double kFolga = 1e-9;
