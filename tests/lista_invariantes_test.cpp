@@ -388,8 +388,9 @@ TEST(CopiaCompartilhada, IsFoundAmongAddressesFarApart) {
 // A printing function that breaks the list it is walking, in its call for the entry of serial
 // kQuebraNaSerie (the second), or of the last entry: the walk stops in that step, after the call
 // and before it reads the next entry or returns, so the last record printed is that one. The
-// lists hold keys 0, 10, 20, ...
-struct QuebraNoPercurso {
+// lists hold keys 0, 10, 20, ... The fields follow the columns of the table below, not the
+// order that packs them tightest.
+struct QuebraNoPercurso {  // NOLINT(clang-analyzer-optin.performance.Padding)
   // cppcheck-suppress unusedStructMember ; read through nomeDoCaso and operator<<
   const char *nome;
   int entradas;  // the length of the list walked; kCheia for a full list
